@@ -1,0 +1,86 @@
+#include "catalogue/CreatureFileReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/files/Files.h"
+
+namespace quillary {
+namespace {
+
+// The name marker: four words, eight bytes apart, then the two length-prefixed texts.
+constexpr std::size_t kMarkerSpan = 27;  // "ras" at M to "wee" ending at M + 26
+constexpr std::size_t kFirstLengthOffset = 32;
+
+std::string_view IdentifierAt(std::span<const unsigned char> bytes, std::size_t offset) {
+  const auto* start = reinterpret_cast<const char*>(bytes.data() + offset);
+  // A zero byte among the four ends the text early.
+  return {start, strnlen(start, kIdentifierSize)};
+}
+
+bool MarkerAt(const unsigned char* m) {
+  return std::memcmp(m + 8, "sei", 3) == 0 && std::memcmp(m + 16, "wah", 3) == 0 &&
+         std::memcmp(m + 24, "wee", 3) == 0;
+}
+
+}  // namespace
+
+std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned char> bytes) {
+  // Shorter than this, no marker fits behind the identifiers.
+  if (bytes.size() < kMarkerSearchStart + kMarkerSpan) return std::nullopt;
+
+  // Candidate positions are found by their first word, "ras", with memchr on its first byte.
+  const unsigned char* const begin = bytes.data();
+  const unsigned char* const lastStart = begin + bytes.size() - kMarkerSpan;
+  const unsigned char* m = begin + kMarkerSearchStart;
+  while (m <= lastStart) {
+    m = static_cast<const unsigned char*>(
+        std::memchr(m, 'r', static_cast<std::size_t>(lastStart - m) + 1));
+    if (!m) return std::nullopt;
+    if (m[1] == 'a' && m[2] == 's' && MarkerAt(m)) break;
+    ++m;
+  }
+  if (m > lastStart) return std::nullopt;
+
+  // Only the first marker counts: a name that runs past the end yields nothing.
+  const std::size_t markerOffset = static_cast<std::size_t>(m - begin);
+  std::size_t at = markerOffset + kFirstLengthOffset;
+  if (at >= bytes.size()) return std::nullopt;
+  at += 1 + bytes[at];  // skip the leading text
+  if (at >= bytes.size()) return std::nullopt;
+  const std::size_t nameLength = bytes[at];
+  const std::size_t nameStart = at + 1;
+  if (nameStart + nameLength > bytes.size()) return std::nullopt;
+
+  const auto* name = reinterpret_cast<const char*>(begin + nameStart);
+  return CreatureFileFields{{name, strnlen(name, nameLength)},
+                            IdentifierAt(bytes, kGenomeIdOffset),
+                            IdentifierAt(bytes, kMotherIdOffset),
+                            IdentifierAt(bytes, kFatherIdOffset)};
+}
+
+void ReadCreatureFile(const std::string& directory, const std::string& fileName,
+                      CreatureRecord** head) {
+  try {
+    std::string path = directory;
+    path += files::kSeparator;
+    path += fileName;
+    const auto content = files::ReadRegularFile(path);
+    if (!content) return;
+    const auto fields = ParseCreatureFile({content->data.get(), content->size});
+    if (!fields) return;
+
+    auto record = std::make_unique<CreatureRecord>();
+    record->pszName = fields->name;
+    record->pszFilePath = std::move(path);
+    record->pszGenomeId = fields->genomeId;
+    record->pszMotherId = fields->motherId;
+    record->pszFatherId = fields->fatherId;
+    PushFront(*head, std::move(record));
+  } catch (const std::bad_alloc&) {
+    // Memory exhausted: the entry yields no record, like any other unusable entry.
+  }
+}
+
+}  // namespace quillary

@@ -1,0 +1,77 @@
+#include "catalogue/ExportDirectoryScan.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "catalogue/CreatureFileReader.h"
+#include "platform/files/Files.h"
+#include "text/CaseFold.h"
+
+namespace quillary {
+namespace {
+
+struct DirectoryIdHash {
+  std::size_t operator()(const files::DirectoryId& id) const {
+    return std::hash<std::uint64_t>()(id.index * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+
+// A directory still to walk: its path, and its subdirectories still to come once it is done.
+struct PendingDirectory {
+  std::string path;
+  std::vector<std::string> subdirectories;
+  std::size_t next = 0;
+};
+
+std::string Join(const std::string& directory, const std::string& name) {
+  std::string path = directory;
+  path += files::kSeparator;
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+int ScanExportDirectory(const std::string& directory, CreatureRecord** head,
+                        ProgressControl* progress) {
+  const bool reading = head && progress;
+  int count = 0;
+  // Every directory already walked, by identity: a link back into the walk, or two links to
+  // one directory, would otherwise walk it again, in the worst case without end.
+  std::unordered_set<files::DirectoryId, DirectoryIdHash> walked;
+  // The walk keeps its own stack, so a tree thousands of levels deep cannot exhaust the
+  // program's; its order is that of a recursive walk.
+  std::vector<PendingDirectory> stack;
+
+  auto enter = [&](std::string path) {
+    // An empty directory is the root: its entries' paths are the separator and their names.
+    auto listing = files::ListDirectory(path.empty() ? std::string(1, files::kSeparator) : path);
+    if (!listing || !walked.insert(listing->id).second) return;
+    PendingDirectory pending{std::move(path), {}, 0};
+    for (const auto& entry : listing->entries) {
+      if (EndsWithNoCase(entry.name, ".exp")) {
+        ++count;
+        if (reading) {
+          ReadCreatureFile(pending.path, entry.name, head);
+          progress->StepIt();
+        }
+      }
+      if (entry.isDirectory) pending.subdirectories.push_back(entry.name);
+    }
+    stack.push_back(std::move(pending));
+  };
+
+  enter(directory);
+  while (!stack.empty()) {
+    PendingDirectory& top = stack.back();
+    if (top.next == top.subdirectories.size()) {
+      stack.pop_back();
+      continue;
+    }
+    std::string path = Join(top.path, top.subdirectories[top.next++]);
+    enter(std::move(path));  // may reallocate the stack: `top` is not used after this
+  }
+  return count;
+}
+
+}  // namespace quillary

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "catalogue/CreatureRecord.h"
+
+namespace quillary {
+
+// Sets every record's pMother and pFather to the record whose genome identifier equals the
+// mother's or father's identifier (without regard to case), exactly as a walk from the head
+// for each record would: the last match met before both links are found, or, when one is never
+// found, the other's last match in the whole list. Runs in time linear in the records.
+void LinkParents(CreatureRecord* head);
+
+}  // namespace quillary

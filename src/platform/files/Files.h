@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The file operations that the catalogue and the egg clinic need of the platform, in one place.
+// FilesPosix.cpp and FilesWindows.cpp each implement them for one platform.
+namespace quillary::files {
+
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// Identifies a directory on its device, so that a walk can tell when a link leads it back to a
+// directory it has already walked.
+struct DirectoryId {
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const DirectoryId&, const DirectoryId&) = default;
+};
+
+struct DirectoryEntry {
+  std::string name;
+  // The entry is a directory, or a link that leads to one.
+  bool isDirectory = false;
+};
+
+struct DirectoryListing {
+  DirectoryId id;
+  // Every entry but "." and "..", in the order the platform gives them.
+  std::vector<DirectoryEntry> entries;
+};
+
+// The entries of one directory; nothing when it cannot be read (missing, not a directory, no
+// permission, a path too long for the platform).
+std::optional<DirectoryListing> ListDirectory(const std::string& path);
+
+// Whether anything (a file, a directory, anything else) exists at `path`.
+bool PathExists(const std::string& path);
+
+struct FileBytes {
+  std::unique_ptr<unsigned char[]> data;
+  std::size_t size = 0;
+};
+
+// The whole content of a regular file. Nothing when the path is not a regular file (a FIFO, a
+// device or a socket is never opened), is empty, cannot be opened, cannot be read, or when the
+// memory cannot be had.
+std::optional<FileBytes> ReadRegularFile(const std::string& path);
+
+// The path under which a file exists: `path` itself, or else the same directory with the last
+// component matched without regard to case, as Windows (and the game under Wine) would find
+// it. Nothing when neither exists.
+std::optional<std::string> FindIgnoringCase(const std::string& path);
+
+// Copies `source` to `target`, replacing it. The copy is written to a temporary file in the
+// target's directory, flushed, then renamed over the target, so a failure leaves the old
+// target whole. When the target exists under another case of its name, that file is replaced.
+// False when the copy could not be made; the old target is then untouched.
+bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+}  // namespace quillary::files

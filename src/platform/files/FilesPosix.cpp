@@ -1,0 +1,161 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <string_view>
+
+#include "platform/files/Files.h"
+#include "text/CaseFold.h"
+
+namespace quillary::files {
+namespace {
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor final {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports whether the close succeeded (a written file's last chance to fail).
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+std::pair<std::string, std::string> SplitLastComponent(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<DirectoryListing> ListDirectory(const std::string& path) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
+  if (!dir) return std::nullopt;
+  struct stat st {};
+  if (::fstat(::dirfd(dir.get()), &st) != 0) return std::nullopt;
+
+  DirectoryListing listing;
+  listing.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (IsDotOrDotDot(entry->d_name)) continue;
+    bool isDirectory = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      // The type is not in the entry, or it is a link: ask where it leads.
+      struct stat target {};
+      isDirectory = ::fstatat(::dirfd(dir.get()), entry->d_name, &target, 0) == 0 &&
+                    S_ISDIR(target.st_mode);
+    }
+    listing.entries.push_back({entry->d_name, isDirectory});
+  }
+  return listing;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<FileBytes> ReadRegularFile(const std::string& path) {
+  // Look before opening: opening a device can have effects of its own, and a FIFO would block.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
+  // The entry may have been replaced between the look and the open.
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::nullopt;
+
+  FileBytes bytes;
+  bytes.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(st.st_size)]);
+  if (!bytes.data) return std::nullopt;
+  const auto wanted = static_cast<std::size_t>(st.st_size);
+  while (bytes.size < wanted) {
+    const ssize_t n = ::read(fd.get(), bytes.data.get() + bytes.size, wanted - bytes.size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;  // the file shrank since fstat: what was read is its content
+    bytes.size += static_cast<std::size_t>(n);
+  }
+  if (bytes.size == 0) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> FindIgnoringCase(const std::string& path) {
+  if (PathExists(path)) return path;
+  const auto [directory, name] = SplitLastComponent(path);
+  if (name.empty()) return std::nullopt;
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+  if (!dir) return std::nullopt;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (EqualsNoCase(entry->d_name, name)) {
+      return directory == "/" ? "/" + std::string(entry->d_name)
+                              : directory + "/" + entry->d_name;
+    }
+  }
+  return std::nullopt;
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& target) {
+  struct stat sourceStat {};
+  if (::stat(source.c_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) return false;
+  const auto content = ReadRegularFile(source);
+  if (!content && sourceStat.st_size != 0) return false;  // an empty source is still copied
+
+  const std::string destination = FindIgnoringCase(target).value_or(target);
+  struct stat destinationStat {};
+  if (::stat(destination.c_str(), &destinationStat) == 0 && !S_ISREG(destinationStat.st_mode))
+    return false;  // never replace a directory or a device
+
+  const auto [directory, name] = SplitLastComponent(destination);
+  std::string temporary = directory + "/." + name + ".XXXXXX";
+  FileDescriptor fd(::mkstemp(temporary.data()));
+  if (!fd.valid()) return false;
+  const bool written = (!content || WriteAll(fd.get(), content->data.get(), content->size)) &&
+                       ::fchmod(fd.get(), sourceStat.st_mode & 0777) == 0 &&
+                       ::fsync(fd.get()) == 0 && fd.Close();
+  if (!written || ::rename(temporary.c_str(), destination.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillary::files

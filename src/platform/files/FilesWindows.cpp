@@ -1,0 +1,120 @@
+#include <windows.h>
+
+#include <string_view>
+
+#include "platform/files/Files.h"
+#include "text/CaseFold.h"
+
+namespace quillary::files {
+namespace {
+
+// Closes a Windows handle when it goes out of scope.
+class Handle final {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (valid()) ::CloseHandle(h_);
+  }
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+
+ private:
+  HANDLE h_;
+};
+
+class FindHandle final {
+ public:
+  explicit FindHandle(HANDLE h) : h_(h) {}
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  ~FindHandle() {
+    if (valid()) ::FindClose(h_);
+  }
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE h_;
+};
+
+std::string WithSeparator(const std::string& directory) {
+  if (!directory.empty() && directory.back() == '\\') return directory;
+  return directory + '\\';
+}
+
+std::pair<std::string, std::string> SplitLastComponent(const std::string& path) {
+  const auto slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return {".", path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+std::optional<DirectoryListing> ListDirectory(const std::string& path) {
+  Handle directory(::CreateFileA(path.c_str(), FILE_LIST_DIRECTORY,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!directory.valid()) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(directory.get(), &info)) return std::nullopt;
+
+  DirectoryListing listing;
+  listing.id = {info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  WIN32_FIND_DATAA data{};
+  FindHandle find(::FindFirstFileA((WithSeparator(path) + "*").c_str(), &data));
+  if (!find.valid()) return listing;
+  do {
+    const std::string_view name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    listing.entries.push_back(
+        {data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (::FindNextFileA(find.get(), &data));
+  return listing;
+}
+
+bool PathExists(const std::string& path) {
+  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<FileBytes> ReadRegularFile(const std::string& path) {
+  // Shared with nobody while it is read, as the game expects of its own files.
+  Handle file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x7FFFFFFF)
+    return std::nullopt;
+  FileBytes bytes;
+  bytes.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size.QuadPart)]);
+  if (!bytes.data) return std::nullopt;
+  DWORD read = 0;
+  if (!::ReadFile(file.get(), bytes.data.get(), static_cast<DWORD>(size.QuadPart), &read,
+                  nullptr) ||
+      read == 0)
+    return std::nullopt;
+  bytes.size = read;
+  return bytes;
+}
+
+std::optional<std::string> FindIgnoringCase(const std::string& path) {
+  // Windows finds names without regard to case by itself.
+  if (PathExists(path)) return path;
+  return std::nullopt;
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& target) {
+  const auto [directory, name] = SplitLastComponent(target);
+  const std::string temporary = directory + "\\~" + name + ".tmp";
+  if (!::CopyFileA(source.c_str(), temporary.c_str(), FALSE)) return false;
+  if (!::MoveFileExA(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ::DeleteFileA(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillary::files

@@ -1,0 +1,105 @@
+#include "catalogue/CatalogueLoad.h"
+
+#include <gtest/gtest.h>
+
+#include "ExpFileWriter.h"
+#include "support/RecordingWindow.h"
+#include "support/TempDir.h"
+
+namespace quillary {
+namespace {
+
+class LoadTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  testing::RecordingWindow window;
+  std::string m_szMainDir;
+  CreatureRecord* m_pFirstCreature = nullptr;
+  ~LoadTest() override { FreeCatalogue(m_pFirstCreature); }
+
+  void Load() { LoadCatalogue(m_szMainDir, m_pFirstCreature, window); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (auto* r = m_pFirstCreature; r; r = r->pNext) names.push_back(r->pszName);
+    return names;
+  }
+};
+
+TEST_F(LoadTest, ReadsLinksAppendsGrendelAndShowsAncestors) {
+  demo::WriteExpFile(dir / "a.exp", {.genomeId = "1MUM", .name = "Mum"});
+  demo::WriteExpFile(dir / "b.exp", {.genomeId = "2KID", .motherId = "1mum", .fatherId = "gren", .name = "Kid"});
+  m_szMainDir = dir.str() + "/";
+  Load();
+
+  EXPECT_EQ(m_szMainDir, dir.str());
+  ASSERT_EQ(Names().size(), 3u);
+  EXPECT_EQ(Names().back(), "Grendel");
+  const CreatureRecord* grendel = m_pFirstCreature->pNext->pNext;
+  EXPECT_EQ(grendel->pszGenomeId, "Gren");
+  EXPECT_EQ(grendel->pszMotherId, "Gren");
+  EXPECT_EQ(grendel->pszFatherId, "Gren");
+  EXPECT_EQ(grendel->pszFilePath, "");
+  EXPECT_EQ(grendel->pPrev, m_pFirstCreature->pNext);
+  for (auto* r = m_pFirstCreature; r; r = r->pNext) {
+    if (r->pszName == "Kid") {
+      ASSERT_NE(r->pMother, nullptr);
+      EXPECT_EQ(r->pMother->pszName, "Mum");
+      EXPECT_EQ(r->pFather, nullptr) << "no record is ever linked to the Grendel record";
+    }
+  }
+  const std::vector<std::string> expected = {
+      "status Loading ...", "range 0 8", "step 1", "pos 0", "ancestors checked",
+      "descendants unchecked", "show ancestors", "status " + dir.str()};
+  EXPECT_EQ(window.calls, expected);
+}
+
+TEST_F(LoadTest, OnlyOneTrailingSeparatorIsRemoved) {
+  demo::WriteExpFile(dir / "a.exp", {.name = "A"});
+  m_szMainDir = dir.str() + "//";
+  Load();
+  EXPECT_EQ(m_szMainDir, dir.str() + "/");
+  EXPECT_EQ(window.statusTexts.back(), dir.str() + "/");
+  EXPECT_EQ(m_pFirstCreature->pszFilePath, dir.str() + "//a.exp");
+}
+
+TEST_F(LoadTest, CountingNothingChangesNothingButTheStatusAndTheSeparator) {
+  demo::WriteExpFile(dir / "first" / "a.exp", {.name = "A"});
+  m_szMainDir = (dir / "first").string();
+  Load();
+  const CreatureRecord* before = m_pFirstCreature;
+  window.calls.clear();
+
+  std::filesystem::create_directory(dir / "empty");
+  m_szMainDir = (dir / "empty").string() + "/";
+  Load();
+  EXPECT_EQ(m_szMainDir, (dir / "empty").string());
+  EXPECT_EQ(m_pFirstCreature, before);
+  EXPECT_EQ(window.calls,
+            (std::vector<std::string>{"status Loading ...", "status No exported Norn files found"}));
+}
+
+TEST_F(LoadTest, NoUsableEntryLeavesAnEmptyCatalogueWithoutGrendel) {
+  demo::WriteExpFile(dir / "good.exp", {.name = "A"});
+  m_szMainDir = dir.str();
+  Load();
+  ASSERT_NE(m_pFirstCreature, nullptr);
+  std::filesystem::remove(dir / "good.exp");
+  demo::WriteBytes(dir / "bad.exp", std::vector<unsigned char>(3000, 0));
+  Load();
+  EXPECT_EQ(m_pFirstCreature, nullptr);
+  EXPECT_EQ(window.calls.back(), "status " + dir.str());
+}
+
+TEST_F(LoadTest, TwentyEntriesStepTwentyTimesWithinTheRange) {
+  for (int i = 0; i < 20; ++i)
+    demo::WriteExpFile(dir / ("c" + std::to_string(i) + ".exp"), {.name = "C"});
+  m_szMainDir = dir.str();
+  Load();
+  EXPECT_EQ(window.stepCount, 20);
+  EXPECT_LE(window.maxPositionSeen, 8);
+  EXPECT_EQ(window.position, 0);
+  EXPECT_EQ(Names().size(), 21u);
+}
+
+}  // namespace
+}  // namespace quillary

@@ -1,0 +1,136 @@
+#include "catalogue/ExportDirectoryScan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ExpFileWriter.h"
+#include "support/RecordingWindow.h"
+#include "support/TempDir.h"
+
+namespace quillary {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScanTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  CreatureRecord* head = nullptr;
+  testing::RecordingWindow progress;
+  ~ScanTest() override { FreeCatalogue(head); }
+
+  void Exp(const fs::path& relative, const std::string& name) {
+    demo::WriteExpFile(dir / relative, {.genomeId = "1AAA", .name = name});
+  }
+  std::vector<std::string> NamesFromHead() const {
+    std::vector<std::string> names;
+    for (auto* r = head; r; r = r->pNext) names.push_back(r->pszName);
+    return names;
+  }
+  int Read(const std::string& root) {
+    progress.SetRange(0, 8);
+    progress.SetStep(1);
+    return ScanExportDirectory(root, &head, &progress);
+  }
+};
+
+TEST_F(ScanTest, OwnEntriesBeforeSubdirectoriesAndEverySubdirectoryInFull) {
+  Exp("a.exp", "a");
+  Exp("sub/c.exp", "c");
+  Exp("sub/deeper/d.exp", "d");
+  Exp("other/e.EXP", "e");
+  demo::WriteBytes(dir / "notes.txt", {1, 2, 3});
+  demo::WriteBytes(dir / "broken.exp", {1, 2, 3});
+
+  EXPECT_EQ(ScanExportDirectory(dir.str(), nullptr, nullptr), 5);
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(Read(dir.str()), 5);
+  // Every entry is stepped, the unusable one too.
+  EXPECT_EQ(progress.stepCount, 5);
+
+  // The list runs from the file read last: a first, then each subdirectory in full, in
+  // whichever order the platform lists "sub" and "other".
+  const auto names = NamesFromHead();
+  const std::vector<std::string> subFirst = {"e", "d", "c", "a"};
+  const std::vector<std::string> otherFirst = {"d", "c", "e", "a"};
+  EXPECT_TRUE(names == subFirst || names == otherFirst) << ::testing::PrintToString(names);
+}
+
+TEST_F(ScanTest, DirectoryNamedExpIsCountedAndWalked) {
+  Exp("box.exp/inner.exp", "inner");
+  EXPECT_EQ(Read(dir.str()), 2);
+  EXPECT_EQ(NamesFromHead(), std::vector<std::string>{"inner"});
+}
+
+TEST_F(ScanTest, LinksBackIntoTheWalkEndIt) {
+  Exp("a/x.exp", "x");
+  fs::create_directory_symlink(dir.path(), dir / "a" / "loop");
+  fs::create_directory_symlink(dir / "a", dir / "again");
+  fs::create_directory_symlink(dir / "missing", dir / "dangling");
+  // Each directory is walked once, however many links lead to it.
+  EXPECT_EQ(Read(dir.str()), 1);
+}
+
+TEST_F(ScanTest, MissingAndUnreadableDirectoriesContributeNothing) {
+  EXPECT_EQ(ScanExportDirectory((dir / "missing").string(), nullptr, nullptr), 0);
+  Exp("locked/x.exp", "x");
+  Exp("open/y.exp", "y");
+  fs::permissions(dir / "locked", fs::perms::none);
+  if (::access((dir / "locked").c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not bind root";
+  EXPECT_EQ(Read(dir.str()), 1);
+}
+
+TEST_F(ScanTest, EntryThatVanishedSinceTheCountIsCountedButYieldsNothing) {
+  Exp("a.exp", "a");
+  Exp("b.exp", "b");
+  ASSERT_EQ(ScanExportDirectory(dir.str(), nullptr, nullptr), 2);
+  fs::remove(dir / "b.exp");
+  EXPECT_EQ(Read(dir.str()), 1);
+  EXPECT_EQ(NamesFromHead(), std::vector<std::string>{"a"});
+}
+
+// Ten thousand levels: the walk keeps its own stack, and the levels whose path is longer than
+// the platform allows are simply unreadable.
+TEST_F(ScanTest, TenThousandLevelsDeepEnds) {
+  const fs::path start = fs::current_path();
+  fs::current_path(dir.path());
+  Exp("top.exp", "top");
+  const int levels = 10000;
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(::mkdir("d", 0700), 0);
+    ASSERT_EQ(::chdir("d"), 0);
+    if (i == 100) {
+      const auto bytes = demo::MakeExpBytes({.name = "deep"});
+      demo::WriteBytes("deep.exp", bytes);
+    }
+  }
+  fs::current_path(dir.path());
+  EXPECT_EQ(Read(dir.str()), 2);
+  EXPECT_EQ(NamesFromHead(), (std::vector<std::string>{"deep", "top"}));
+
+  // Tear down from the bottom: the deep paths are too long for a path-based removal.
+  for (int i = 0; i < levels; ++i) ASSERT_EQ(::chdir("d"), 0);
+  for (int i = 0; i < levels; ++i) {
+    ASSERT_EQ(::chdir(".."), 0);
+    ::unlink("d/deep.exp");
+    ASSERT_EQ(::rmdir("d"), 0);
+  }
+  fs::current_path(start);
+}
+
+TEST(SteppedPosition, WrapsPastTheMaximum) {
+  int position = 0;
+  std::vector<int> seen;
+  for (int i = 0; i < 20; ++i) {
+    position = SteppedPosition(position, 1, 0, 8);
+    seen.push_back(position);
+    EXPECT_GE(position, 0);
+    EXPECT_LE(position, 8);
+  }
+  EXPECT_EQ(seen[7], 8);
+  EXPECT_EQ(seen[8], 1);
+}
+
+}  // namespace
+}  // namespace quillary
