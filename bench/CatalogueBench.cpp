@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -38,8 +40,12 @@ class World {
       if (realistic) spec = demo::RealisticSize(spec);
       const fs::path path = root_ / ("folder" + std::to_string(i / 500)) / ("n" + std::to_string(i) + ".exp");
       demo::WriteExpFile(path, spec);
-      paths_.push_back(path.string());
     }
+    // The files in the order a directory walk meets them, as the load reads them.
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(root_)) folders.push_back(entry.path());
+    for (const auto& folder : folders)
+      for (const auto& entry : fs::directory_iterator(folder)) paths_.push_back(entry.path().string());
   }
   ~World() { fs::remove_all(root_); }
   const fs::path& root() const { return root_; }
@@ -82,12 +88,18 @@ void Load(benchmark::State& state, bool realistic) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// What it takes simply to read the same files' bytes, for comparison with the load.
+// What it takes simply to read the same files' bytes, for comparison with the load: open,
+// read into one buffer, close.
 void ReadBytes(benchmark::State& state, bool realistic) {
   const World& world = World::Get(static_cast<std::size_t>(state.range(0)), realistic);
+  std::vector<char> buffer(1 << 20);
   for (auto _ : state) {
     std::size_t total = 0;
-    for (const auto& path : world.paths()) total += files::ReadRegularFile(path)->size;
+    for (const auto& path : world.paths()) {
+      const int fd = ::open(path.c_str(), O_RDONLY);
+      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+      ::close(fd);
+    }
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

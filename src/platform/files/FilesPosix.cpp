@@ -93,12 +93,11 @@ bool PathExists(const std::string& path) {
 }
 
 std::optional<FileBytes> ReadRegularFile(const std::string& path) {
-  // Look before opening: opening a device can have effects of its own, and a FIFO would block.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  // Opened without blocking (a FIFO would wait for a writer), never made the controlling
+  // terminal, and read only once it is known to be a regular file.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
-  // The entry may have been replaced between the look and the open.
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::nullopt;
 
   FileBytes bytes;

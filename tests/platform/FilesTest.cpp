@@ -1,0 +1,60 @@
+#include "platform/files/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/TempDir.h"
+
+namespace quillary {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Files, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
+  testing::TempDir dir;
+  WriteText(dir / "ABCD.GEN", "x");
+  EXPECT_EQ(files::FindIgnoringCase(dir.str() + "/abcd.gen"), dir.str() + "/ABCD.GEN");
+  EXPECT_EQ(files::FindIgnoringCase(dir.str() + "/ABCD.GEN"), dir.str() + "/ABCD.GEN");
+  EXPECT_EQ(files::FindIgnoringCase(dir.str() + "/none.gen"), std::nullopt);
+}
+
+TEST(Files, CopyReplacesTheTargetUnderWhateverCaseItHas) {
+  testing::TempDir dir;
+  WriteText(dir / "1ABC.gen", "genome");
+  WriteText(dir / "MUM1.gen", "old");
+  ASSERT_TRUE(files::CopyFileReplacing(dir.str() + "/1abc.gen" , dir.str() + "/mum1.gen") == false)
+      << "the source is looked up exactly";
+  ASSERT_TRUE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/mum1.gen"));
+  EXPECT_EQ(ReadText(dir / "MUM1.gen"), "genome");
+  EXPECT_FALSE(fs::exists(dir / "mum1.gen")) << "never doubled";
+  ASSERT_TRUE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/dad1.gen"));
+  EXPECT_EQ(ReadText(dir / "dad1.gen"), "genome");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+      << "no temporary file left behind";
+}
+
+TEST(Files, FailedCopyLeavesTheTargetWhole) {
+  testing::TempDir dir;
+  WriteText(dir / "mum1.gen", "old");
+  EXPECT_FALSE(files::CopyFileReplacing(dir.str() + "/missing.gen", dir.str() + "/mum1.gen"));
+  fs::create_directory(dir / "dad1.gen");
+  WriteText(dir / "1ABC.gen", "genome");
+  EXPECT_FALSE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/dad1.gen"));
+  EXPECT_FALSE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/nowhere/mum2.gen"));
+  EXPECT_EQ(ReadText(dir / "mum1.gen"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+}  // namespace
+}  // namespace quillary

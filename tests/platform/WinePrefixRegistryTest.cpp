@@ -1,0 +1,216 @@
+#include "platform/registry/WinePrefixRegistry.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "DemoInstallation.h"
+#include "catalogue/GameInstallation.h"
+#include "support/TempDir.h"
+
+namespace quillary {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class PrefixTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  fs::path prefix = dir / "prefix";
+  WinePrefixRegistry::Options options;
+
+  PrefixTest() { options.serverRoot = dir / "tmp"; }
+
+  void MakePrefix() { demo::WriteDemoPrefix(prefix, {}); }
+  WinePrefixRegistry Registry() { return WinePrefixRegistry(prefix, options); }
+};
+
+TEST_F(PrefixTest, StartUpLookupGivesHostPaths) {
+  MakePrefix();
+  auto registry = Registry();
+  const GameDirectories dirs = ReadGameDirectories(registry);
+  const fs::path driveC = fs::canonical(prefix / "drive_c");
+  EXPECT_EQ(dirs.mainDirectory, (driveC / "Program Files (x86)" / "Creatures").string() + "/");
+  EXPECT_EQ(dirs.geneticsDirectory,
+            (driveC / "Program Files (x86)" / "Creatures" / "Genetics").string() + "/");
+}
+
+TEST_F(PrefixTest, NoPrefixOrNoKeyLeavesBothEmpty) {
+  auto none = Registry();
+  EXPECT_EQ(ReadGameDirectories(none).mainDirectory, "");
+  WriteText(prefix / "system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Other] 1\n\"Main Directory\"=\"C:\\\\\"\n");
+  auto other = Registry();
+  const auto dirs = ReadGameDirectories(other);
+  EXPECT_EQ(dirs.mainDirectory, "");
+  EXPECT_EQ(dirs.geneticsDirectory, "");
+  EXPECT_EQ(Registry().OpenKey(kHatcheryKey), nullptr) << "never created";
+}
+
+TEST_F(PrefixTest, ValueTooLongForTheBufferReadsEmpty) {
+  WriteText(prefix / "system.reg", "WINE REGISTRY Version 2\n[Software\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1\n"
+            "\"Main Directory\"=\"C:\\\\" + std::string(300, 'a') + "\"\n"
+            "\"Genetics Directory\"=\"C:\\\\" + std::string(256, 'g') + "\"\n");
+  auto registry = Registry();
+  auto key = registry.OpenKey(kGameKey);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->QueryValue(kMainDirectoryValue), "");
+  EXPECT_EQ(key->QueryValue(kGeneticsDirectoryValue), "C:\\" + std::string(256, 'g'));
+}
+
+TEST_F(PrefixTest, PathMappings) {
+  MakePrefix();
+  fs::create_directories(prefix / "drive_c" / "Games" / "Creatures" / "Genetics");
+  fs::create_directories(prefix / "drive_d_target");
+  fs::create_directory_symlink(fs::absolute(prefix / "drive_d_target"), prefix / "dosdevices" / "d:");
+  const std::string c = fs::canonical(prefix / "drive_c").string();
+  const std::string d = fs::canonical(prefix / "drive_d_target").string();
+  struct Case {
+    const char* windows;
+    std::string host;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\Games\\Creatures", c + "/Games/Creatures"},
+      {"c:\\GAMES\\creatures\\GENETICS\\", c + "/Games/Creatures/Genetics/"},
+      {"C:\\Games\\Missing\\Deeper\\", c + "/Games/Missing/Deeper/"},
+      {"C:\\", c + "/"},
+      {"D:\\Saves", d + "/Saves"},
+      {"Z:\\tmp", "/tmp"},
+      {"Q:\\Creatures", ""},
+      {"\\\\server\\share", ""},
+      {"relative\\path", ""},
+  };
+  auto registry = Registry();
+  for (const auto& k : cases) EXPECT_EQ(registry.HostPath(k.windows), k.host) << k.windows;
+}
+
+TEST_F(PrefixTest, WriteKeepsEveryOtherByteAndThePermissions) {
+  MakePrefix();
+  const fs::path reg = prefix / "system.reg";
+  ::chmod(reg.c_str(), 0640);
+  const std::string before = ReadText(reg);
+  auto registry = Registry();
+  auto key = registry.OpenKey(kHatcheryKey);
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(key->SetStringValue(kEggOrderValue, "xx1xxx"));
+  const std::string after = ReadText(reg);
+
+  // Line by line, only the Hatchery's key line, its #time line and the value differ.
+  std::istringstream a(before), b(after);
+  std::vector<std::string> changed;
+  for (std::string x, y; std::getline(a, x) && std::getline(b, y);)
+    if (x != y) changed.push_back(y);
+  ASSERT_EQ(changed.size(), 3u);
+  EXPECT_NE(changed[0].find("Hatchery\\\\0.1]"), std::string::npos);
+  EXPECT_EQ(changed[1].rfind("#time=", 0), 0u);
+  EXPECT_EQ(changed[2], "\"Eggstra\"=\"xx1xxx\"");
+  EXPECT_EQ(before.size(), after.size());
+
+  struct stat st {};
+  ::stat(reg.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  for (const auto& entry : fs::directory_iterator(prefix))
+    EXPECT_EQ(entry.path().filename().string().find(".system.reg."), std::string::npos) << "no temporary left";
+  EXPECT_EQ(Registry().OpenKey(kHatcheryKey)->QueryValue(kEggOrderValue), "xx1xxx");
+}
+
+// A wine server holds a lock on its directory's lock file; a child process plays the server,
+// since a process never conflicts with its own locks.
+class FakeServer {
+ public:
+  explicit FakeServer(const fs::path& lockFile) {
+    fs::create_directories(lockFile.parent_path());
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(release_), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_len = 1;
+      ::fcntl(fd, F_SETLKW, &lock);
+      char c = 1;
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(release_[0], &c, 1);
+      ::_exit(0);
+    }
+    char c;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~FakeServer() {
+    char c = 1;
+    (void)!::write(release_[1], &c, 1);
+    ::waitpid(pid_, nullptr, 0);
+    ::close(release_[0]);
+    ::close(release_[1]);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+};
+
+TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineReg) {
+  MakePrefix();
+  struct stat st {};
+  ASSERT_EQ(::stat(prefix.c_str(), &st), 0);
+  char name[64];
+  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  const fs::path serverDir = options.serverRoot / (".wine-" + std::to_string(::getuid())) / name;
+
+  // A stand-in for wine that writes down how it was called and with which prefix.
+  const fs::path log = dir / "wine.log";
+  const fs::path fakeWine = dir / "fake-wine";
+  WriteText(fakeWine, "#!/bin/sh\nprintf '%s|' \"$WINEPREFIX\" \"$@\" > '" + log.string() + "'\nexit ${FAKE_WINE_STATUS:-0}\n");
+  fs::permissions(fakeWine, fs::perms::owner_all);
+  options.wineCommand = fakeWine.string();
+
+  const std::string before = ReadText(prefix / "system.reg");
+  {
+    // A leftover directory without a held lock proves nothing: the file is written.
+    fs::create_directories(serverDir);
+    WriteText(serverDir / "lock", "");
+    auto registry = Registry();
+    EXPECT_FALSE(registry.ServerRunning());
+  }
+  FakeServer server(serverDir / "lock");
+  auto registry = Registry();
+  ASSERT_TRUE(registry.ServerRunning());
+  auto key = registry.OpenKey(kHatcheryKey);
+  ASSERT_TRUE(key);
+  EXPECT_TRUE(key->SetStringValue(kEggOrderValue, "0x1x0x"));
+  EXPECT_EQ(ReadText(log), prefix.string() +
+                               "|reg|add|HKLM\\Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1"
+                               "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|");
+  EXPECT_EQ(ReadText(prefix / "system.reg"), before) << "the server's file is left alone";
+
+  ::setenv("FAKE_WINE_STATUS", "1", 1);
+  EXPECT_FALSE(key->SetStringValue(kEggOrderValue, "000000")) << "a failed reg is reported";
+  ::unsetenv("FAKE_WINE_STATUS");
+  options.wineCommand = (dir / "no-such-wine").string();
+  EXPECT_FALSE(Registry().OpenKey(kHatcheryKey)->SetStringValue(kEggOrderValue, "000000"));
+}
+
+}  // namespace
+}  // namespace quillary
