@@ -25,7 +25,7 @@ Population::Population(std::size_t count) {
     state ^= state << 13, state ^= state >> 7, state ^= state << 17;
     return state;
   };
-  const std::size_t generationSize = count / 12 + 1;
+  const std::size_t generationSize = count / 10 + 1;
   for (std::size_t i = 0; i < count; ++i) {
     auto record = std::make_unique<CreatureRecord>();
     record->pszName = "Norn" + std::to_string(i);

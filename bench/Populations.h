@@ -8,8 +8,8 @@
 namespace quillary::bench {
 
 // A generated population of `count` records, head first, as a load leaves it before linking:
-// founders with Hatchery parents, then generations whose parents are drawn from the ten or so
-// generations before, so that pedigrees run about ten generations deep. Deterministic.
+// ten generations of equal size, the first of Hatchery eggs, each later one with parents drawn
+// from the generation before, so that pedigrees run up to ten generations deep. Deterministic.
 class Population {
  public:
   explicit Population(std::size_t count);

@@ -1,35 +1,77 @@
 #include "trees/AncestorView.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 namespace quillary {
 
 void ShowAncestors(TreeControl& tree, const CreatureRecord* first) {
+  const AncestorView view(first);
   tree.SetRedraw(false);
   tree.DeleteAllItems();
   for (const CreatureRecord* r = first; r; r = r->pNext)
-    AddAncestorItems(tree, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
+    view.AddAncestorItems(tree, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
   tree.SortTopLevel();
   tree.SetRedraw(true);
 }
 
-void AddAncestorItems(TreeControl& tree, const CreatureRecord* record, TreeItem parent,
-                      AncestorKind kind, std::string_view identifier) {
+AncestorView::AncestorView(const CreatureRecord* first) : positions_(first) {
+  std::string label;
+  for (const CreatureRecord* r = first; r; r = r->pNext) {
+    // Only the parent items' labels: a creature's own label is composed where it is shown, at
+    // the top level, and labels are at most 519 bytes, so the offsets fit.
+    Entry e;
+    e.labels = labels_.size();
+    ComposeParentLabel(label, AncestorKind::kMother, r->pMother, r->pszMotherId);
+    labels_ += label;
+    e.fatherAt = static_cast<std::uint16_t>(label.size());
+    ComposeParentLabel(label, AncestorKind::kFather, r->pFather, r->pszFatherId);
+    labels_ += label;
+    e.end = static_cast<std::uint16_t>(e.fatherAt + label.size());
+    // A linked parent outside the list would be shown as a leaf.
+    e.mother = !ShowsMotherItem(*r) ? kNoItem
+               : r->pMother         ? positions_.Find(r->pMother).value_or(kAbsent)
+                                    : kAbsent;
+    e.father = !ShowsFatherItem(*r) ? kNoItem
+               : r->pFather         ? positions_.Find(r->pFather).value_or(kAbsent)
+                                    : kAbsent;
+    entries_.push_back(std::move(e));
+  }
+}
+
+void AncestorView::AddAncestorItems(TreeControl& tree, const CreatureRecord* record,
+                                    TreeItem parent, AncestorKind kind,
+                                    std::string_view identifier) const {
+  // The first item, from the record itself; everything beneath it from the prepared entries.
+  std::string label;
+  if (kind == AncestorKind::kCreature && record) {
+    ComposeCreatureLabel(label, *record, g_bShowFileNames != 0);
+  } else {
+    ComposeParentLabel(label, kind, record, identifier);
+  }
+  const TreeItem top = tree.InsertItem(parent, label, static_cast<int>(kind));
+  const auto start = record ? positions_.Find(record) : std::nullopt;
+  if (top == quillary::kNoItem || !start) return;
+
   // The walk keeps its own stack, so that a long line of mothers cannot exhaust the program's.
-  // A task either adds an item with what lies beneath it, or (leaving) takes its record off
-  // the path once everything beneath it is done.
+  // A task adds an item and what lies beneath it, or (leaving) takes its record off the path.
   struct Task {
-    const CreatureRecord* record;
+    std::uint32_t position;  // kAbsent for an absent parent
     TreeItem parent;
+    std::string_view label;
     AncestorKind kind;
-    std::string_view identifier;
     bool leaving;
   };
-  std::vector<Task> tasks{{record, parent, kind, identifier, false}};
-  std::vector<const CreatureRecord*> path;
-  std::string label;
+  std::vector<std::uint32_t> path;
+  std::vector<Task> tasks;
+  auto expand = [&](std::uint32_t position, TreeItem item) {
+    const Entry& e = entries_[position];
+    path.push_back(position);
+    tasks.push_back({position, quillary::kNoItem, {}, kind, true});
+    // Pushed father first, so that the mother's line comes first beneath the item.
+    if (e.father != kNoItem) tasks.push_back({e.father, item, FatherLabel(e), AncestorKind::kFather, false});
+    if (e.mother != kNoItem) tasks.push_back({e.mother, item, MotherLabel(e), AncestorKind::kMother, false});
+  };
+  expand(*start, top);
   while (!tasks.empty()) {
     const Task task = tasks.back();
     tasks.pop_back();
@@ -37,21 +79,13 @@ void AddAncestorItems(TreeControl& tree, const CreatureRecord* record, TreeItem 
       path.pop_back();
       continue;
     }
-    if (task.kind == AncestorKind::kCreature) {
-      ComposeCreatureLabel(label, *task.record, g_bShowFileNames != 0);
-    } else {
-      ComposeParentLabel(label, task.kind, task.record, task.identifier);
-    }
-    const TreeItem item = tree.InsertItem(task.parent, label, static_cast<int>(task.kind));
-    const CreatureRecord* r = task.record;
+    const TreeItem item = tree.InsertItem(task.parent, task.label, static_cast<int>(task.kind));
     // An absent parent is a leaf; so is an item the tree could not take, and a record met
     // again on its own path.
-    if (!r || item == kNoItem || std::find(path.begin(), path.end(), r) != path.end()) continue;
-    path.push_back(r);
-    tasks.push_back({r, kNoItem, task.kind, {}, true});
-    // Pushed father first, so that the mother's line comes first beneath the item.
-    if (ShowsFatherItem(*r)) tasks.push_back({r->pFather, item, AncestorKind::kFather, r->pszFatherId, false});
-    if (ShowsMotherItem(*r)) tasks.push_back({r->pMother, item, AncestorKind::kMother, r->pszMotherId, false});
+    if (task.position == kAbsent || item == quillary::kNoItem ||
+        std::find(path.begin(), path.end(), task.position) != path.end())
+      continue;
+    expand(task.position, item);
   }
 }
 

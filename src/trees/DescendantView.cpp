@@ -1,33 +1,48 @@
 #include "trees/DescendantView.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
 namespace quillary {
 
 void ShowDescendants(TreeControl& tree, const CreatureRecord* first) {
-  const ChildIndex children(first);
+  const DescendantView view(first);
   tree.SetRedraw(false);
   tree.DeleteAllItems();
   for (const CreatureRecord* r = first; r; r = r->pNext)
-    AddDescendantItems(children, tree, r, kNoItem, kCreaturePicture);
+    view.AddDescendantItems(tree, r, kNoItem, kCreaturePicture);
   tree.SortTopLevel();
   tree.SetRedraw(true);
 }
 
-void AddDescendantItems(const ChildIndex& children, TreeControl& tree,
-                        const CreatureRecord* record, TreeItem parent, int picture) {
+DescendantView::DescendantView(const CreatureRecord* first) : children_(first), positions_(first) {
+  std::string label;
+  labelStarts_.reserve(children_.size() + 1);
+  for (std::uint32_t i = 0; i < children_.size(); ++i) {
+    labelStarts_.push_back(labels_.size());
+    ComposeCreatureLabel(label, children_.Record(i), g_bShowFileNames != 0);
+    labels_ += label;
+  }
+  labelStarts_.push_back(labels_.size());
+}
+
+void DescendantView::AddDescendantItems(TreeControl& tree, const CreatureRecord* record,
+                                        TreeItem parent, int picture) const {
+  const auto start = positions_.Find(record);
+  if (!start) {
+    std::string label;
+    ComposeCreatureLabel(label, *record, g_bShowFileNames != 0);
+    tree.InsertItem(parent, label, picture);
+    return;
+  }
   // As in the ancestor view: an explicit stack, and leaving tasks that keep the path.
   struct Task {
-    const CreatureRecord* record;
+    std::uint32_t position;
     TreeItem parent;
     int picture;
     bool leaving;
   };
-  std::vector<Task> tasks{{record, parent, picture, false}};
-  std::vector<const CreatureRecord*> path;
-  std::string label;
+  std::vector<Task> tasks{{*start, parent, picture, false}};
+  std::vector<std::uint32_t> path;
   while (!tasks.empty()) {
     const Task task = tasks.back();
     tasks.pop_back();
@@ -35,13 +50,12 @@ void AddDescendantItems(const ChildIndex& children, TreeControl& tree,
       path.pop_back();
       continue;
     }
-    ComposeCreatureLabel(label, *task.record, g_bShowFileNames != 0);
-    const TreeItem item = tree.InsertItem(task.parent, label, task.picture);
-    if (item == kNoItem || std::find(path.begin(), path.end(), task.record) != path.end()) continue;
-    path.push_back(task.record);
-    tasks.push_back({task.record, kNoItem, 0, true});
+    const TreeItem item = tree.InsertItem(task.parent, Label(task.position), task.picture);
+    if (item == kNoItem || std::find(path.begin(), path.end(), task.position) != path.end()) continue;
+    path.push_back(task.position);
+    tasks.push_back({task.position, kNoItem, 0, true});
     // Children in list order: pushed last first.
-    const auto kids = children.ChildrenOf(*task.record);
+    const auto kids = children_.ChildrenOf(task.position);
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
       tasks.push_back({*it, item, kDescendantPicture, false});
   }

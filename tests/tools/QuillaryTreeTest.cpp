@@ -1,0 +1,156 @@
+#include "QuillaryTree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DemoInstallation.h"
+#include "catalogue/CatalogueLoad.h"
+#include "catalogue/GameInstallation.h"
+#include "platform/registry/MemoryRegistry.h"
+#include "support/RecordingWindow.h"
+#include "support/TempDir.h"
+#include "trees/AncestorView.h"
+#include "trees/DescendantView.h"
+#include "trees/MemoryTree.h"
+
+namespace quillary {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string Contents(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) s.append(buffer, n);
+  std::fclose(f);
+  return s;
+}
+
+Outcome Tree(std::vector<std::string> args, Registry& registry) {
+  args.insert(args.begin(), "quillary-tree");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = tree_tool::RunQuillaryTree(static_cast<int>(argv.size()), argv.data(), out, err, registry);
+  return {status, Contents(out), Contents(err)};
+}
+
+// The window's tree after a load of `mainDir` and a click on the view, as the companion prints it.
+std::string WindowTree(std::string mainDir, bool descendants, bool fileNames) {
+  testing::RecordingWindow window;
+  CreatureRecord* head = nullptr;
+  g_bShowFileNames = fileNames;
+  LoadCatalogue(mainDir, head, window);
+  MemoryTree tree;
+  if (descendants) ShowDescendants(tree, head); else ShowAncestors(tree, head);
+  g_bShowFileNames = 0;
+  FreeCatalogue(head);
+  return tree.Render(false);
+}
+
+// The same tree in the companion's JSON form.
+std::string Json(const MemoryTree& tree) {
+  std::string out = "[";
+  std::function<void(std::size_t)> item = [&](std::size_t i) {
+    const auto& it = tree.items()[i];
+    out += "{\"label\":\"" + it.label + "\",\"picture\":" + std::to_string(it.picture) + ",\"children\":[";
+    for (std::size_t k = 0; k < it.children.size(); ++k) {
+      if (k) out += ',';
+      item(it.children[k]);
+    }
+    out += "]}";
+  };
+  for (std::size_t k = 0; k < tree.topLevel().size(); ++k) {
+    if (k) out += ',';
+    item(tree.topLevel()[k]);
+  }
+  return out + "]\n";
+}
+
+class QuillaryTreeTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  demo::DemoPaths demo = demo::WriteDemoPrefix(dir / "prefix", demo::DemoPopulation());
+  std::string mainDir = demo.mainDir.string();
+  MemoryRegistry registry;
+};
+
+TEST_F(QuillaryTreeTest, PrintsTheWindowsTreeInEveryViewAndForm) {
+  for (const bool descendants : {false, true}) {
+    for (const bool fileNames : {false, true}) {
+      std::vector<std::string> args = {"--view", descendants ? "descendants" : "ancestors"};
+      if (fileNames) args.push_back("--file-names");
+      args.push_back(mainDir + "/");
+      const Outcome run = Tree(args, registry);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out, WindowTree(mainDir, descendants, fileNames))
+          << (descendants ? "descendants" : "ancestors") << (fileNames ? " with file names" : "");
+    }
+  }
+  EXPECT_EQ(g_bShowFileNames, 0) << "the flag is the companion's only while it runs";
+}
+
+TEST_F(QuillaryTreeTest, JsonHoldsLabelsPicturesAndChildren) {
+  const Outcome run = Tree({"--format", "json", "--view", "descendants", mainDir}, registry);
+  ASSERT_EQ(run.status, 0);
+  std::string main = mainDir;
+  testing::RecordingWindow window;
+  CreatureRecord* head = nullptr;
+  LoadCatalogue(main, head, window);
+  MemoryTree tree;
+  ShowDescendants(tree, head);
+  FreeCatalogue(head);
+  EXPECT_EQ(run.out, Json(tree));
+  EXPECT_NE(run.out.find("\"label\":\"Zo\xC3\xAB\""), std::string::npos) << "names decoded to UTF-8";
+}
+
+TEST_F(QuillaryTreeTest, JsonEscapesLabels) {
+  testing::TempDir world;
+  demo::WriteExpFile(world / "q.exp", {.genomeId = "1Q", .name = "Say \"hi\"\\\x01"});
+  const Outcome run = Tree({"--format", "json", world.str()}, registry);
+  EXPECT_NE(run.out.find("{\"label\":\"Say \\\"hi\\\"\\\\\\u0001\""), std::string::npos) << run.out;
+}
+
+TEST_F(QuillaryTreeTest, ExitStatuses) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  std::filesystem::create_directory(dir / "empty");
+  const std::string usage =
+      "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] [MAIN_DIRECTORY]\n";
+  const std::vector<Case> cases = {
+      {{}, 2, "Registered path not found\n"},
+      {{(dir / "empty").string()}, 1, "No exported Norn files found\n"},
+      {{(dir / "missing").string()}, 1, "No exported Norn files found\n"},
+      {{"--view"}, 2, usage},
+      {{"--view", "sideways", mainDir}, 2, usage},
+      {{"--format", "xml", mainDir}, 2, usage},
+      {{"--colour", mainDir}, 2, usage},
+      {{mainDir, mainDir}, 2, usage},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Tree(c.args, registry);
+    EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.err, c.err) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.out, "") << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(QuillaryTreeTest, WithoutADirectoryTheRegisteredOneIsLoaded) {
+  registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + "/");
+  const Outcome run = Tree({}, registry);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, WindowTree(mainDir, false, false));
+}
+
+}  // namespace
+}  // namespace quillary

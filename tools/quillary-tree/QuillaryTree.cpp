@@ -1,0 +1,126 @@
+#include "QuillaryTree.h"
+
+#include <string>
+#include <string_view>
+
+#include "TreePrinter.h"
+#include "catalogue/CatalogueLoad.h"
+#include "catalogue/GameInstallation.h"
+#include "trees/AncestorView.h"
+#include "trees/DescendantView.h"
+
+namespace quillary::tree_tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] "
+    "[MAIN_DIRECTORY]\n";
+constexpr const char* kNotRegistered = "Registered path not found";
+
+enum class View { kAncestors, kDescendants };
+
+struct Arguments {
+  View view = View::kAncestors;
+  Format format = Format::kText;
+  bool fileNames = false;
+  std::optional<std::string> mainDirectory;
+};
+
+std::optional<Arguments> Parse(int argc, const char* const* argv) {
+  Arguments args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--view") {
+      const auto v = value();
+      if (v == "ancestors") args.view = View::kAncestors;
+      else if (v == "descendants") args.view = View::kDescendants;
+      else return std::nullopt;
+    } else if (arg == "--format") {
+      const auto v = value();
+      if (v == "text") args.format = Format::kText;
+      else if (v == "json") args.format = Format::kJson;
+      else return std::nullopt;
+    } else if (arg == "--file-names") {
+      args.fileNames = true;
+    } else if (arg == "--") {
+      if (i + 1 < argc && !args.mainDirectory) args.mainDirectory = argv[++i];
+      if (i + 1 < argc) return std::nullopt;
+    } else if (arg.starts_with("-") || args.mainDirectory) {
+      return std::nullopt;
+    } else {
+      args.mainDirectory = std::string(arg);
+    }
+  }
+  return args;
+}
+
+// The main window as the load sees it: the companion has no controls, and prints its view
+// once the load has ended.
+class LoadOnlyWindow final : public CatalogueWindow, public ProgressControl {
+ public:
+  bool loaded = false;  // the load counted entries and reached its view
+
+  void SetStatusText(std::string_view) override {}
+  ProgressControl& ProgressBar() override { return *this; }
+  void SetViewButtonCheck(ViewButton, bool) override {}
+  void ShowAncestors() override { loaded = true; }
+  void SetRange(int, int) override {}
+  void SetStep(int) override {}
+  void StepIt() override {}
+  void SetPos(int) override {}
+};
+
+}  // namespace
+
+int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                    Registry& registry) {
+  const auto args = Parse(argc, argv);
+  if (!args) {
+    std::fputs(kUsage, err);
+    return 2;
+  }
+  std::string m_szMainDir =
+      args->mainDirectory ? *args->mainDirectory : ReadGameDirectories(registry).mainDirectory;
+  if (m_szMainDir.empty()) {
+    std::fprintf(err, "%s\n", kNotRegistered);
+    return 2;
+  }
+
+  const int savedShowFileNames = g_bShowFileNames;
+  g_bShowFileNames = args->fileNames ? 1 : 0;
+  CreatureRecord* m_pFirstCreature = nullptr;
+  LoadOnlyWindow window;
+  LoadCatalogue(m_szMainDir, m_pFirstCreature, window);
+  int status = 0;
+  if (!window.loaded) {
+    std::fprintf(err, "%s\n", std::string(kNothingFoundText).c_str());
+    status = 1;
+  } else {
+    // The top-level items in the order the tree's sort gives them, each printed with its lines
+    // as the view inserts them.
+    TreePrinter printer(out, args->format);
+    const auto order = TopLevelOrder(m_pFirstCreature);
+    if (args->view == View::kAncestors) {
+      const AncestorView view(m_pFirstCreature);
+      for (const CreatureRecord* r : order)
+        view.AddAncestorItems(printer, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
+    } else {
+      const DescendantView view(m_pFirstCreature);
+      for (const CreatureRecord* r : order) view.AddDescendantItems(printer, r, kNoItem, kCreaturePicture);
+    }
+    printer.Finish();
+    if (!printer.ok()) {
+      std::fputs("quillary-tree: the output could not be written\n", err);
+      status = 1;
+    }
+  }
+  FreeCatalogue(m_pFirstCreature);
+  g_bShowFileNames = savedShowFileNames;
+  return status;
+}
+
+}  // namespace quillary::tree_tool

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdio>
+
+#include "platform/registry/Registry.h"
+
+namespace quillary::tree_tool {
+
+// quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] [MAIN_DIRECTORY]
+//
+// Loads the main directory as the window does (the registered one when none is given) and
+// prints the chosen view. Returns the exit status: 0 printed, 1 nothing found (or the output
+// failed), 2 a usage error or no registered directory.
+int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                    Registry& registry);
+
+}  // namespace quillary::tree_tool

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "trees/TreeControl.h"
+
+namespace quillary::tree_tool {
+
+enum class Format { kText, kJson };
+
+// A tree control that prints each item as it is inserted. Items arrive in display order (each
+// after its parent and its elder siblings' whole lines), so only the current line of parents
+// is kept, never the whole tree: a large population streams out.
+class TreePrinter final : public TreeControl {
+ public:
+  TreePrinter(std::FILE* out, Format format);
+  // Closes what is still open (the JSON brackets).
+  void Finish();
+  // Whether every write reached the stream.
+  bool ok() const { return ok_; }
+
+  void SetRedraw(bool) override {}
+  void DeleteAllItems() override {}
+  TreeItem InsertItem(TreeItem parent, std::string_view label, int picture) override;
+  // The caller inserts the top-level items in their sorted order already.
+  void SortTopLevel() override {}
+
+ private:
+  void Write(std::string_view text);
+  void CloseItem();
+
+  std::FILE* out_;
+  Format format_;
+  std::vector<TreeItem> open_;  // the current item and its parents, top level first
+  TreeItem next_ = 1;
+  bool first_ = true;  // nothing printed at this level yet
+  bool ok_ = true;
+};
+
+}  // namespace quillary::tree_tool
