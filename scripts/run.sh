@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Quillary on the bundled demo installation.
+# Sets up, builds and starts Quillary on the bundled demo installation (a Wine prefix that the
+# build makes in build/demo-prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
-echo "The window is not built yet: loading the test suite's catalogue code instead."
-ctest --test-dir build -R LoadTest --output-on-failure
+
+export WINEPREFIX="$PWD/build/demo-prefix"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  cat <<MSG
+There is no display here, so Quillary's window cannot open. Run it under Xvfb instead:
+
+    WINEPREFIX="$WINEPREFIX" xvfb-run -a build/src/quillary
+
+or write a picture of its window:
+
+    WINEPREFIX="$WINEPREFIX" build/tools/screenshot/quillary-screenshot quillary.png
+
+Meanwhile, here is the demo population as quillary-tree prints it:
+
+MSG
+  build/tools/quillary-tree/quillary-tree --view descendants
+  exit 0
+fi
+exec build/src/quillary

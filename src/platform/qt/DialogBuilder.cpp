@@ -1,0 +1,165 @@
+#include "platform/qt/DialogBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "platform/qt/Pictures.h"
+
+namespace quillary::qt {
+namespace {
+
+using resources::ControlKind;
+using resources::ControlTemplate;
+
+QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
+  const QString text = QString::fromUtf8(c.text);
+  switch (c.kind) {
+    case ControlKind::kFrame: {
+      auto* frame = new QFrame(&dialog);
+      frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // etched
+      return frame;
+    }
+    case ControlKind::kHorizontalLine: {
+      auto* line = new QFrame(&dialog);
+      line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+      return line;
+    }
+    case ControlKind::kIcon: {
+      auto* label = new QLabel(&dialog);
+      label->setPixmap(IconPixmap(c.icon));
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::kText: {
+      auto* label = new QLabel(text, &dialog);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(text.contains('\n') || c.rect.height > 10);
+      label->setAlignment((c.styles & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) |
+                          Qt::AlignTop);
+      if (c.styles & resources::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      return label;
+    }
+    case ControlKind::kPushButton: {
+      auto* button = new QPushButton(text, &dialog);
+      button->setAutoDefault(true);
+      button->setDefault(c.styles & resources::kDefaultButton);
+      return button;
+    }
+    case ControlKind::kRadioButton: {
+      if (c.styles & resources::kPushLike) {
+        auto* button = new QPushButton(&dialog);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setIcon(Icon(c.icon));
+        button->setAccessibleName(text);
+        return button;
+      }
+      auto* radio = new QRadioButton(text, &dialog);
+      radio->setAutoExclusive(false);  // the template's groups decide, through a QButtonGroup
+      return radio;
+    }
+    case ControlKind::kCheckBox:
+      return new QCheckBox(text, &dialog);
+    case ControlKind::kGroupBox:
+      return new QGroupBox(text, &dialog);
+    case ControlKind::kTree: {
+      auto* tree = new QTreeWidget(&dialog);
+      tree->setHeaderHidden(true);
+      tree->setRootIsDecorated(true);
+      tree->setUniformRowHeights(true);
+      tree->setIconSize(QSize(16, 16));
+      return tree;
+    }
+    case ControlKind::kProgressBar: {
+      auto* bar = new QProgressBar(&dialog);
+      bar->setTextVisible(false);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      return bar;
+    }
+    case ControlKind::kDropDownList: {
+      auto* list = new QComboBox(&dialog);
+      list->setEditable(false);
+      return list;
+    }
+  }
+  return new QWidget(&dialog);
+}
+
+}  // namespace
+
+QFont DialogFont() {
+  QFont font(QStringLiteral("Sans Serif"), 8);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+DialogUnits DialogUnitsFor(const QFont& font) {
+  const QFontMetrics metrics(font);
+  static const QString letters =
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return {(metrics.horizontalAdvance(letters) / 26 + 1) / 2, metrics.height()};
+}
+
+QWidget* DialogControls::Item(int id) const {
+  const auto found = byId_.find(id);
+  return found == byId_.end() ? nullptr : found->second;
+}
+
+DialogControls BuildDialog(QDialog& dialog, const resources::DialogTemplate& t) {
+  DialogControls controls;
+  dialog.setFont(DialogFont());
+  controls.units_ = DialogUnitsFor(dialog.font());
+  const DialogUnits& u = controls.units_;
+  dialog.setWindowTitle(QString::fromUtf8(t.caption));
+  dialog.setFixedSize(u.X(t.width), u.Y(t.height));
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  dialog.setSizeGripEnabled(false);
+
+  QButtonGroup* radios = nullptr;  // the radio group being filled
+  QWidget* previousStop = nullptr;
+  for (const auto& c : t.controls) {
+    if (c.styles & resources::kGroup) radios = nullptr;
+    QWidget* widget = Make(dialog, c);
+    QRect rect = u.ToPixels(c.rect);
+    if (c.kind == ControlKind::kDropDownList) rect.setHeight(widget->sizeHint().height());
+    if (c.kind == ControlKind::kHorizontalLine) rect.setHeight(2);
+    widget->setGeometry(rect);
+    if (c.id >= 0) widget->setObjectName(QStringLiteral("control%1").arg(c.id));
+
+    const bool isRadio = c.kind == ControlKind::kRadioButton;
+    if (isRadio) {
+      if (!radios) {
+        radios = new QButtonGroup(&dialog);
+        radios->setExclusive(true);
+      }
+      radios->addButton(qobject_cast<QAbstractButton*>(widget), c.id);
+    }
+    const bool canFocus = c.kind == ControlKind::kPushButton || c.kind == ControlKind::kCheckBox ||
+                          c.kind == ControlKind::kTree || c.kind == ControlKind::kDropDownList ||
+                          isRadio;
+    if (!canFocus) {
+      widget->setFocusPolicy(Qt::NoFocus);
+    } else if (c.styles & resources::kTabStop) {
+      widget->setFocusPolicy(Qt::StrongFocus);
+      if (previousStop) QWidget::setTabOrder(previousStop, widget);
+      previousStop = widget;
+    } else {
+      widget->setFocusPolicy(Qt::ClickFocus);
+    }
+    controls.ordered_.push_back(widget);
+    if (c.id >= 0 && !controls.byId_.contains(c.id)) controls.byId_[c.id] = widget;
+  }
+  return controls;
+}
+
+}  // namespace quillary::qt

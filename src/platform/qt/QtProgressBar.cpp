@@ -1,0 +1,23 @@
+#include "platform/qt/QtProgressBar.h"
+
+namespace quillary::qt {
+namespace {
+constexpr int kPaintIntervalMs = 40;  // often enough to be seen moving, rarely enough to cost nothing
+}
+
+void QtProgressBar::SetRange(int minimum, int maximum) { bar_.setRange(minimum, maximum); }
+
+void QtProgressBar::StepIt() {
+  bar_.setValue(SteppedPosition(bar_.value(), step_, bar_.minimum(), bar_.maximum()));
+  if (sincePaint_.elapsed() >= kPaintIntervalMs) {
+    bar_.repaint();
+    sincePaint_.restart();
+  }
+}
+
+void QtProgressBar::SetPos(int position) {
+  bar_.setValue(position);
+  bar_.repaint();
+}
+
+}  // namespace quillary::qt

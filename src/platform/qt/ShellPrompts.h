@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillary::qt {
+
+// What the window asks of the player, through one seam: tests answer in its place.
+class ShellPrompts {
+ public:
+  virtual ~ShellPrompts() = default;
+  // A message with an OK button only, no icon, the application title as caption, modal to
+  // `owner`; returns when the player has dismissed it.
+  virtual void MessageBox(QWidget* owner, std::string_view text) = 0;
+  // A folder chooser with `title`, modal to `owner`: the chosen folder's path, or nothing
+  // when the player cancelled.
+  virtual std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title) = 0;
+  // Runs `dialog` modally (its owner disabled meanwhile) and returns its result.
+  virtual int RunModal(QDialog& dialog) = 0;
+};
+
+// The prompts as the player sees them.
+class QtShellPrompts final : public ShellPrompts {
+ public:
+  void MessageBox(QWidget* owner, std::string_view text) override;
+  std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title) override;
+  int RunModal(QDialog& dialog) override;
+};
+
+// The caption of every message box: the program file's name without its extension.
+QString ApplicationTitle();
+
+}  // namespace quillary::qt

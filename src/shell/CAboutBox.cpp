@@ -1,0 +1,18 @@
+#include "shell/CAboutBox.h"
+
+#include <QPushButton>
+
+#include "platform/qt/DialogBuilder.h"
+#include "resources/ResourceIds.h"
+
+namespace quillary {
+
+CAboutBox::CAboutBox(QWidget* parent) : QDialog(parent) {
+  const auto controls = qt::BuildDialog(*this, resources::AboutBoxTemplate());
+  if (auto* ok = controls.As<QPushButton>(resources::kOk)) {
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
+  }
+}
+
+}  // namespace quillary

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <string>
+
+#include "catalogue/CreatureRecord.h"
+#include "clinic/EggOrder.h"
+#include "platform/qt/DialogBuilder.h"
+#include "platform/qt/ShellPrompts.h"
+#include "platform/registry/Registry.h"
+
+namespace quillary {
+
+// The Hatchery egg clinic (template 133): six egg slots, each with a check box, a father and
+// a mother among the creatures whose genome files are present, and a gender.
+class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
+ public:
+  CEggClinicDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget* parent = nullptr);
+
+  // Set by the opener before DoModal; the catalogue is not the clinic's.
+  const CreatureRecord* m_pFirstCreature = nullptr;
+  std::string m_szGeneticsDir;
+
+  // OnInitDialog, then the modal run; its result (Accepted after "Lay Eggs").
+  int DoModal();
+
+  // The candidates in all twelve lists, each showing the candidate added last; the default
+  // genders; every list and gender button disabled.
+  bool OnInitDialog();
+  // Brings all six rows into line with their check boxes.
+  void OnSlotClicked();
+  // "Lay Eggs": the egg order, then the dialog ends with the OK result.
+  void OnOK();
+
+  // The slots as the controls hold them.
+  std::array<EggSlot, kEggSlots> ReadSlots() const;
+  QWidget* GetDlgItem(int id) const { return controls_.Item(id); }
+  const qt::DialogControls& controls() const { return controls_; }
+  const EggOrderOutcome& outcome() const { return outcome_; }
+
+ protected:
+  void accept() override { OnOK(); }
+
+ private:
+  void ShowMessage(std::string_view text) override { prompts_.MessageBox(this, text); }
+
+  Registry& registry_;
+  qt::ShellPrompts& prompts_;
+  qt::DialogControls controls_;
+  EggOrderOutcome outcome_;
+};
+
+}  // namespace quillary

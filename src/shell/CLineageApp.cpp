@@ -1,0 +1,17 @@
+#include "shell/CLineageApp.h"
+
+#include "platform/qt/ShellPrompts.h"
+#include "platform/registry/Registry.h"
+#include "shell/CLineageDlg.h"
+
+namespace quillary {
+
+bool CLineageApp::InitInstance() {
+  const auto registry = OpenGameRegistry();
+  qt::QtShellPrompts prompts;
+  CLineageDlg dlg(*registry, prompts);
+  dlg.DoModal();
+  return false;
+}
+
+}  // namespace quillary

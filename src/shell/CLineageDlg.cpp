@@ -1,0 +1,195 @@
+#include "shell/CLineageDlg.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+#include "catalogue/GameInstallation.h"
+#include "clinic/EggClinicRules.h"
+#include "platform/qt/Pictures.h"
+#include "resources/ResourceIds.h"
+#include "shell/CAboutBox.h"
+#include "shell/CEggClinicDlg.h"
+#include "text/Utf8.h"
+#include "trees/AncestorView.h"
+#include "trees/DescendantView.h"
+
+namespace quillary {
+
+using namespace quillary::resources;
+
+namespace {
+
+constexpr unsigned kCloseCommand = 0xF060;  // SC_CLOSE
+
+template <typename Button>
+void OnClick(const qt::DialogControls& controls, int id, QObject* context,
+             std::function<void()> handler) {
+  if (auto* button = controls.As<Button>(id))
+    QObject::connect(button, &Button::clicked, context, [handler] { handler(); });
+}
+
+}  // namespace
+
+CLineageDlg::CLineageDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget* parent)
+    : QDialog(parent),
+      m_hIcon(qt::Icon(kProgramIcon)),
+      registry_(registry),
+      prompts_(prompts),
+      controls_(qt::BuildDialog(*this, MainWindowTemplate())),
+      tree_(*controls_.As<QTreeWidget>(kTree)),
+      progress_(*controls_.As<QProgressBar>(kProgressBar)) {
+  // The message map.
+  OnClick<QPushButton>(controls_, kAboutButton, this, [this] { OnAbout(); });
+  OnClick<QRadioButton>(controls_, kAncestorsButton, this, [this] { OnAncestors(); });
+  OnClick<QPushButton>(controls_, kUpdateButton, this, [this] { OnUpdate(); });
+  OnClick<QRadioButton>(controls_, kDescendantsButton, this, [this] { ShowDescendants(); });
+  OnClick<QPushButton>(controls_, kBrowseButton, this, [this] { OnBrowse(); });
+  OnClick<QCheckBox>(controls_, kFileNamesBox, this, [this] { OnFileNames(); });
+  OnClick<QPushButton>(controls_, kEggsButton, this, [this] { OnEggs(); });
+  OnClick<QPushButton>(controls_, kOk, this, [this] { OnOK(); });
+}
+
+CLineageDlg::~CLineageDlg() {
+  // Escape and the close box leave the catalogue to the end of the program: that is now.
+  FreeCatalogue();
+}
+
+int CLineageDlg::DoModal() {
+  OnInitDialog();
+  return exec();
+}
+
+bool CLineageDlg::OnInitDialog() {
+  // The About item, below the system menu's own.
+  systemMenu_.clear();
+  systemMenu_.addAction(QStringLiteral("&Close"), this, [this] { OnSysCommand(kCloseCommand); });
+  if (const QString about = QString::fromUtf8(kAboutMenuString); !about.isEmpty()) {
+    systemMenu_.addSeparator();
+    systemMenu_.addAction(about, this, [this] { OnSysCommand(kAboutCommand); });
+  }
+  setWindowIcon(m_hIcon);
+  tree_.SetPictures(qt::ImageList(kTreePicturesBitmap, 16));
+
+  // On the screen, at the top-left corner, before the lookup and the first load.
+  move(0, 0);
+  show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  repaint();
+
+  m_szMainDir.clear();
+  m_szGeneticsDir.clear();
+  const GameDirectories directories = ReadGameDirectories(registry_);
+  m_szMainDir = directories.mainDirectory;
+  m_szGeneticsDir = directories.geneticsDirectory;
+
+  if (!m_szMainDir.empty()) {
+    LoadCatalogue();
+  } else {
+    SetStatusText(kRegisteredPathNotFound);
+    prompts_.MessageBox(this, kWorldNotDetected);
+    OnBrowse();
+  }
+  if (auto* first = GetDlgItem(kAncestorsButton)) first->setFocus();
+  return true;
+}
+
+void CLineageDlg::OnSysCommand(unsigned id) {
+  if ((id & 0xFFF0) == kAboutCommand) {
+    OnAbout();
+  } else if (id == kCloseCommand) {
+    reject();  // as the close box: the Cancel command
+  }
+  // The window manager carries out every other system command itself.
+}
+
+void CLineageDlg::OnAbout() {
+  CAboutBox box(this);
+  prompts_.RunModal(box);
+}
+
+void CLineageDlg::OnAncestors() { ShowAncestors(); }
+
+void CLineageDlg::OnUpdate() { LoadCatalogue(); }
+
+void CLineageDlg::ShowDescendants() { quillary::ShowDescendants(tree_, m_pFirstCreature); }
+
+void CLineageDlg::ShowAncestors() { quillary::ShowAncestors(tree_, m_pFirstCreature); }
+
+void CLineageDlg::OnBrowse() {
+  const auto folder = prompts_.BrowseForFolder(this, kBrowseTitle);
+  if (!folder || folder->empty()) return;
+  m_szMainDir = *folder;
+  LoadCatalogue();
+}
+
+void CLineageDlg::OnFileNames() {
+  const auto* box = controls_.As<QCheckBox>(kFileNamesBox);
+  g_bShowFileNames = box && box->isChecked() ? 1 : 0;
+  LoadCatalogue();
+}
+
+void CLineageDlg::OnEggs() {
+  if (const auto refusal = EggClinicRefusal(m_pFirstCreature, m_szGeneticsDir)) {
+    prompts_.MessageBox(this, *refusal);
+    return;
+  }
+  CEggClinicDlg clinic(registry_, prompts_, this);
+  clinic.m_pFirstCreature = m_pFirstCreature;
+  clinic.m_szGeneticsDir = m_szGeneticsDir;
+  clinic.DoModal();
+}
+
+void CLineageDlg::OnOK() {
+  FreeCatalogue();
+  QDialog::accept();
+}
+
+void CLineageDlg::LoadCatalogue() { quillary::LoadCatalogue(m_szMainDir, m_pFirstCreature, *this); }
+
+void CLineageDlg::FreeCatalogue() { quillary::FreeCatalogue(m_pFirstCreature); }
+
+void CLineageDlg::SetStatusText(std::string_view text) {
+  auto* status = controls_.As<QLabel>(kStatusLine);
+  if (!status) return;
+  std::string display;
+  AppendFileSystemTextAsUtf8(display, text);
+  const QString full = QString::fromUtf8(display.data(), static_cast<qsizetype>(display.size()));
+  // One line: a long path loses its middle, and the whole of it is in the tooltip.
+  status->setText(status->fontMetrics().elidedText(full, Qt::ElideMiddle, status->width()));
+  status->setToolTip(full);
+  statusText_ = display;
+  status->repaint();  // a load does not return to the event loop until it ends
+}
+
+void CLineageDlg::SetViewButtonCheck(ViewButton button, bool checked) {
+  auto* radio = controls_.As<QRadioButton>(button == ViewButton::kAncestors ? kAncestorsButton
+                                                                            : kDescendantsButton);
+  if (radio) radio->setChecked(checked);
+}
+
+QPoint CLineageDlg::MinimisedIconOrigin(QSize client, QSize icon) {
+  return {(client.width() - icon.width() + 1) / 2, (client.height() - icon.height() + 1) / 2};
+}
+
+void CLineageDlg::paintEvent(QPaintEvent* event) {
+  if (isMinimized()) {
+    QPainter painter(this);
+    const QSize size(32, 32);
+    painter.drawPixmap(MinimisedIconOrigin(rect().size(), size), m_hIcon.pixmap(size));
+    return;
+  }
+  QDialog::paintEvent(event);
+}
+
+void CLineageDlg::contextMenuEvent(QContextMenuEvent* event) {
+  // The window manager owns the title bar's menu; the window's own is on its background.
+  systemMenu_.exec(event->globalPos());
+}
+
+}  // namespace quillary

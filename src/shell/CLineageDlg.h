@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QMenu>
+#include <memory>
+#include <string>
+
+#include "catalogue/CatalogueLoad.h"
+#include "platform/qt/DialogBuilder.h"
+#include "platform/qt/QtProgressBar.h"
+#include "platform/qt/QtTreeControl.h"
+#include "platform/qt/ShellPrompts.h"
+#include "platform/registry/Registry.h"
+
+namespace quillary {
+
+// The texts of the main window.
+inline constexpr std::string_view kRegisteredPathNotFound = "Registered path not found";
+inline constexpr std::string_view kWorldNotDetected =
+    "The location of the Creatures world could not be detected.\nPlease select a directory "
+    "where the exported Norns are hibernating in their .exp files";
+inline constexpr std::string_view kBrowseTitle = "Select directory containing .exp files";
+
+// The main window (template 102). It owns the catalogue and the game's two directories.
+class CLineageDlg final : public QDialog, public CatalogueWindow {
+ public:
+  CLineageDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget* parent = nullptr);
+  ~CLineageDlg() override;
+
+  // The start-up sequence, then the window's modal run; its result.
+  int DoModal();
+
+  std::string m_szMainDir;
+  std::string m_szGeneticsDir;
+  QIcon m_hIcon;
+  CreatureRecord* m_pFirstCreature = nullptr;
+
+  // The start-up: shown and painted, then the directories from the registry and the first
+  // load, or, with no main directory registered, the message and the folder browser.
+  bool OnInitDialog();
+  // Identifiers 16 to 31 open the About box; Close ends the window as the close box does.
+  void OnSysCommand(unsigned id);
+  QIcon OnQueryDragIcon() const { return m_hIcon; }
+  void OnAbout();
+  void OnAncestors();
+  void OnUpdate();
+  void ShowDescendants();
+  void OnBrowse();
+  void OnFileNames();
+  void OnEggs();
+  // Close: releases the catalogue and ends the window with the OK result.
+  void OnOK();
+
+  void LoadCatalogue();
+  void FreeCatalogue();
+
+  // CatalogueWindow
+  void SetStatusText(std::string_view text) override;
+  ProgressControl& ProgressBar() override { return progress_; }
+  void SetViewButtonCheck(ViewButton button, bool checked) override;
+  void ShowAncestors() override;
+
+  QWidget* GetDlgItem(int id) const { return controls_.Item(id); }
+  const qt::DialogControls& controls() const { return controls_; }
+  QMenu& systemMenu() { return systemMenu_; }
+
+  // Where the icon of the minimised window is drawn: centred in the client area.
+  static QPoint MinimisedIconOrigin(QSize client, QSize icon);
+
+ protected:
+  void accept() override { OnOK(); }
+  void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  Registry& registry_;
+  qt::ShellPrompts& prompts_;
+  qt::DialogControls controls_;
+  qt::QtTreeControl tree_;
+  qt::QtProgressBar progress_;
+  QMenu systemMenu_;  // the window's own copy of its system menu
+  std::string statusText_;
+};
+
+}  // namespace quillary

@@ -1,0 +1,75 @@
+// Writes a PNG of Quillary's windows on the installation in WINEPREFIX (the demo prefix, say),
+// for people to look at. Runs without a display.
+//
+//   quillary-screenshot OUT.png [main|descendants|about|clinic]
+#include <QApplication>
+#include <QCheckBox>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/qt/ShellPrompts.h"
+#include "platform/registry/Registry.h"
+#include "resources/ResourceIds.h"
+#include "shell/CAboutBox.h"
+#include "shell/CEggClinicDlg.h"
+#include "shell/CLineageDlg.h"
+
+namespace {
+
+// Answers every prompt at once: messages are dismissed, the folder browser cancelled, and a
+// modal dialog is photographed instead of run.
+class Photographer final : public quillary::qt::ShellPrompts {
+ public:
+  explicit Photographer(const char* out) : out_(out) {}
+  void MessageBox(QWidget*, std::string_view) override {}
+  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view) override { return std::nullopt; }
+  int RunModal(QDialog& dialog) override {
+    dialog.show();
+    QApplication::processEvents();
+    if (dialog.windowTitle() == "Hatchery Egg Clinic") {
+      for (int k : {1, 3}) {
+        if (auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("control%1").arg(quillary::resources::SlotCheckBox(k)))) box->click();
+      }
+      QApplication::processEvents();
+    }
+    saved = dialog.grab().save(out_);
+    return QDialog::Rejected;
+  }
+  bool saved = false;
+
+ private:
+  const char* out_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: quillary-screenshot OUT.png [main|descendants|about|clinic]\n");
+    return 2;
+  }
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  const std::string_view what = argc > 2 ? argv[2] : "main";
+  const auto registry = quillary::OpenGameRegistry();
+  Photographer photographer(argv[1]);
+  quillary::CLineageDlg window(*registry, photographer);
+  window.OnInitDialog();
+  if (what == "descendants") window.ShowDescendants();
+  if (what == "about") {
+    window.OnAbout();
+  } else if (what == "clinic") {
+    window.OnEggs();
+  } else {
+    QApplication::processEvents();
+    photographer.saved = window.grab().save(argv[1]);
+  }
+  if (!photographer.saved) {
+    std::fprintf(stderr, "quillary-screenshot: could not write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
