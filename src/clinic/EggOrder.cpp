@@ -8,11 +8,11 @@ namespace {
 
 // Copies the parent's genome file over the egg's copy, safely (a failure leaves the old copy).
 bool CopyGenome(const CreatureRecord& parent, std::string_view geneticsDirectory,
-                const std::string& target) {
+                const std::string& target, const GenomeCopier& copy) {
   const auto path = GenomeFilePath(geneticsDirectory, parent.pszGenomeId);
   if (!path) return false;
   const auto source = files::FindIgnoringCase(*path);
-  return source && files::CopyFileReplacing(*source, target);
+  return source && (copy ? copy(*source, target) : files::CopyFileReplacing(*source, target));
 }
 
 // "Egg 3", "Eggs 2 and 5", "Eggs 1, 4 and 6".
@@ -29,7 +29,7 @@ std::string EggList(const std::vector<int>& slots) {
 
 EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                         std::string_view geneticsDirectory, Registry& registry,
-                        EggOrderPrompts& prompts) {
+                        EggOrderPrompts& prompts, const GenomeCopier& copy) {
   EggOrderOutcome outcome;
   int set = 0;
   for (int k = 1; k <= kEggSlots; ++k) {
@@ -46,9 +46,9 @@ EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
     }
     // The mother's copy first, then the father's, as the Hatchery expects them.
     const bool motherCopied = CopyGenome(*slot.mother, geneticsDirectory,
-                                         EggGenomePath(geneticsDirectory, EggParent::kMother, k));
+                                         EggGenomePath(geneticsDirectory, EggParent::kMother, k), copy);
     const bool fatherCopied = CopyGenome(*slot.father, geneticsDirectory,
-                                         EggGenomePath(geneticsDirectory, EggParent::kFather, k));
+                                         EggGenomePath(geneticsDirectory, EggParent::kFather, k), copy);
     if (!motherCopied || !fatherCopied) {
       outcome.notPrepared.push_back(k);
       outcome.order += 'x';

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,10 @@ struct EggOrderOutcome {
 // female. A set slot whose copies did not both succeed, or that has no parents, counts as set
 // but is left out of the order ("x"). When any slot is set: the notice, then the order written
 // to the Hatchery's "Eggstra", then one message naming whatever went wrong. Nothing is undone.
+// `copy` copies a genome file over a target (files::CopyFileReplacing unless a test watches).
+using GenomeCopier = std::function<bool(const std::string& source, const std::string& target)>;
 EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                         std::string_view geneticsDirectory, Registry& registry,
-                        EggOrderPrompts& prompts);
+                        EggOrderPrompts& prompts, const GenomeCopier& copy = {});
 
 }  // namespace quillary

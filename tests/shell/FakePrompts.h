@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/ShellPrompts.h"
+
+namespace quillary::testing {
+
+// Answers the window's prompts as a test tells it to, and writes down what was asked.
+class FakePrompts final : public qt::ShellPrompts {
+ public:
+  std::vector<std::string> messages;
+  std::vector<std::string> browseTitles;
+  std::vector<std::string> modalTitles;
+  std::optional<std::string> folder;  // the browser's answer; nothing: cancelled
+  // What happens to a modal dialog; by default it is cancelled at once.
+  std::function<int(QDialog&)> onModal = [](QDialog& d) {
+    d.reject();
+    return static_cast<int>(QDialog::Rejected);
+  };
+
+  void MessageBox(QWidget*, std::string_view text) override { messages.emplace_back(text); }
+  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view title) override {
+    browseTitles.emplace_back(title);
+    return folder;
+  }
+  int RunModal(QDialog& dialog) override {
+    modalTitles.push_back(dialog.windowTitle().toStdString());
+    return onModal(dialog);
+  }
+};
+
+}  // namespace quillary::testing

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "DemoInstallation.h"
+#include "catalogue/GameInstallation.h"
+#include "clinic/EggClinicRules.h"
+#include "platform/qt/DialogBuilder.h"
+#include "platform/registry/MemoryRegistry.h"
+#include "resources/ResourceIds.h"
+#include "shell/CLineageDlg.h"
+#include "shell/FakePrompts.h"
+#include "support/TempDir.h"
+#include "trees/AncestorView.h"
+#include "trees/DescendantView.h"
+#include "trees/MemoryTree.h"
+
+namespace quillary {
+namespace {
+
+using namespace quillary::resources;
+
+// The status line's text each time it is painted: a load paints it as it goes.
+class StatusWatcher final : public QObject {
+ public:
+  explicit StatusWatcher(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  std::vector<std::string> seen;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      // The tooltip holds the whole of a status text (none before the first).
+      const std::string text = label_->toolTip().toStdString();
+      if (!text.empty() && (seen.empty() || seen.back() != text)) seen.push_back(text);
+    }
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
+
+// The tree widget's items as MemoryTree renders them, without pictures.
+std::string Render(const QTreeWidget& tree) {
+  std::string out;
+  std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item, int depth) {
+    out += std::string(2 * static_cast<std::size_t>(depth), ' ') + item->text(0).toStdString() + "\n";
+    for (int i = 0; i < item->childCount(); ++i) add(item->child(i), depth + 1);
+  };
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) add(tree.topLevelItem(i), 0);
+  return out;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  demo::DemoPaths demo = demo::WriteDemoPrefix(dir / "prefix", demo::DemoPopulation());
+  std::string mainDir = demo.mainDir.string();
+  MemoryRegistry registry;
+  testing::FakePrompts prompts;
+  std::unique_ptr<CLineageDlg> window;
+
+  void Register() {
+    registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + "/");
+    registry.SetValue(kGameKey, kGeneticsDirectoryValue, demo.geneticsDir.string() + "/");
+  }
+  void Open() { window = std::make_unique<CLineageDlg>(registry, prompts); }
+  template <typename T>
+  T* Control(int id) { return qobject_cast<T*>(window->GetDlgItem(id)); }
+  QTreeWidget& Tree() { return *Control<QTreeWidget>(kTree); }
+  std::string Status() { return Control<QLabel>(kStatusLine)->toolTip().toStdString(); }
+
+  // The view as the core builds it from the window's catalogue.
+  std::string Expected(bool descendants) {
+    MemoryTree tree;
+    if (descendants) quillary::ShowDescendants(tree, window->m_pFirstCreature);
+    else quillary::ShowAncestors(tree, window->m_pFirstCreature);
+    return tree.Render(false);
+  }
+};
+
+TEST_F(MainWindowTest, StartUpWithTheGamesKeyLoadsAndShowsTheAncestors) {
+  Register();
+  Open();
+  EXPECT_EQ(Control<QLabel>(kStatusLine)->text().toStdString(), "c:\\program files\\creatures");
+  StatusWatcher watcher(Control<QLabel>(kStatusLine));
+  window->OnInitDialog();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"Loading ...", mainDir}));
+  EXPECT_EQ(window->m_szMainDir, mainDir);
+  EXPECT_EQ(window->m_szGeneticsDir, demo.geneticsDir.string() + "/");
+  EXPECT_TRUE(Control<QRadioButton>(kAncestorsButton)->isChecked());
+  EXPECT_FALSE(Control<QRadioButton>(kDescendantsButton)->isChecked());
+  EXPECT_EQ(Render(Tree()), Expected(false));
+  EXPECT_EQ(Tree().topLevelItemCount(), static_cast<int>(demo::DemoPopulation().size()) + 1);
+  const auto* bar = Control<QProgressBar>(kProgressBar);
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 8);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_FALSE(Tree().topLevelItem(0)->icon(0).isNull()) << "the tree pictures are attached";
+}
+
+TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {
+  Open();
+  window->OnInitDialog();
+  EXPECT_EQ(prompts.messages, std::vector<std::string>{std::string(kWorldNotDetected)});
+  EXPECT_EQ(prompts.browseTitles, std::vector<std::string>{"Select directory containing .exp files"});
+  // Cancelled: nothing loaded.
+  EXPECT_EQ(Status(), "Registered path not found");
+  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+  EXPECT_FALSE(Control<QRadioButton>(kAncestorsButton)->isChecked());
+  EXPECT_FALSE(Control<QRadioButton>(kDescendantsButton)->isChecked());
+  // Eggs with nothing loaded.
+  Control<QPushButton>(kEggsButton)->click();
+  EXPECT_EQ(prompts.messages.back(), kNoNornsText);
+
+  // A folder chosen: it is loaded; the genetics directory stays empty, so Eggs refuses.
+  prompts.folder = mainDir;
+  Control<QPushButton>(kBrowseButton)->click();
+  EXPECT_EQ(Status(), mainDir);
+  EXPECT_EQ(Render(Tree()), Expected(false));
+  Control<QPushButton>(kEggsButton)->click();
+  EXPECT_EQ(prompts.messages.back(), kNoGeneticsLabText);
+  EXPECT_TRUE(prompts.modalTitles.empty());
+}
+
+TEST_F(MainWindowTest, ViewButtonsFileNamesAndUpdate) {
+  Register();
+  Open();
+  window->OnInitDialog();
+  Control<QRadioButton>(kDescendantsButton)->click();
+  EXPECT_EQ(Render(Tree()), Expected(true));
+  EXPECT_FALSE(Control<QRadioButton>(kAncestorsButton)->isChecked());
+
+  // File Names while the descendant view is shown: a reload, ending in the ancestor view.
+  Control<QCheckBox>(kFileNamesBox)->click();
+  EXPECT_EQ(g_bShowFileNames, 1);
+  EXPECT_TRUE(Control<QRadioButton>(kAncestorsButton)->isChecked());
+  EXPECT_EQ(Render(Tree()), Expected(false));
+  EXPECT_NE(Tree().topLevelItem(1)->text(0).toStdString().find(" [" + mainDir), std::string::npos);
+
+  // A main directory with nothing in it: only the status line changes, but the flag did.
+  const std::string before = Render(Tree());
+  const CreatureRecord* catalogue = window->m_pFirstCreature;
+  std::filesystem::create_directory(dir / "empty");
+  window->m_szMainDir = (dir / "empty").string();
+  Control<QCheckBox>(kFileNamesBox)->click();
+  EXPECT_EQ(g_bShowFileNames, 0);
+  EXPECT_EQ(Status(), "No exported Norn files found");
+  EXPECT_EQ(Render(Tree()), before);
+  EXPECT_EQ(window->m_pFirstCreature, catalogue);
+  Control<QRadioButton>(kAncestorsButton)->click();
+  EXPECT_EQ(Tree().topLevelItem(1)->text(0).toStdString().find(" ["), std::string::npos);
+
+  window->m_szMainDir = mainDir;
+  Control<QPushButton>(kUpdateButton)->click();
+  EXPECT_EQ(Status(), mainDir);
+}
+
+TEST_F(MainWindowTest, CloseReleasesTheCatalogueEscapeAndEnterDoNotConfuseThem) {
+  Register();
+  Open();
+  window->OnInitDialog();
+  ASSERT_NE(window->m_pFirstCreature, nullptr);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &escape);
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+  EXPECT_NE(window->m_pFirstCreature, nullptr) << "Cancel leaves the catalogue";
+
+  Open();
+  window->OnInitDialog();
+  // Enter on a view button presses the default button, Close.
+  Control<QRadioButton>(kAncestorsButton)->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(Control<QRadioButton>(kAncestorsButton), &enter);
+  EXPECT_EQ(window->result(), QDialog::Accepted);
+  EXPECT_EQ(window->m_pFirstCreature, nullptr);
+
+  Open();
+  window->OnInitDialog();
+  window->close();  // the close box
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+  EXPECT_NE(window->m_pFirstCreature, nullptr);
+}
+
+TEST_F(MainWindowTest, AboutFromItsButtonAndFromSystemCommandsSixteenToThirtyOne) {
+  Register();
+  Open();
+  window->OnInitDialog();
+  Control<QPushButton>(kAboutButton)->click();
+  EXPECT_EQ(prompts.modalTitles, std::vector<std::string>{"About Quillary"});
+  for (unsigned id = 16; id <= 31; ++id) window->OnSysCommand(id);
+  EXPECT_EQ(prompts.modalTitles.size(), 17u);
+  window->OnSysCommand(32);
+  window->OnSysCommand(0xF120);  // SC_RESTORE
+  EXPECT_EQ(prompts.modalTitles.size(), 17u);
+  EXPECT_EQ(window->systemMenu().actions().back()->text().toStdString(), "&About Quillary...");
+  window->OnSysCommand(0xF060);  // SC_CLOSE: the Cancel command
+  EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST(MainWindow, MinimisedIconIsCentred) {
+  struct Case {
+    QSize client, icon;
+    QPoint origin;
+  };
+  for (const auto& c : {Case{{36, 36}, {32, 32}, {2, 2}}, Case{{37, 37}, {32, 32}, {3, 3}},
+                        Case{{100, 40}, {32, 32}, {34, 4}}})
+    EXPECT_EQ(CLineageDlg::MinimisedIconOrigin(c.client, c.icon), c.origin);
+}
+
+// Every control of a template is made at its place, with its id, text and kind, and the Tab
+// order runs through the tab stops in template order.
+TEST(DialogTemplates, BuiltAsWritten) {
+  for (const DialogTemplate* t : {&MainWindowTemplate(), &AboutBoxTemplate(), &EggClinicTemplate()}) {
+    QDialog dialog;
+    const auto controls = qt::BuildDialog(dialog, *t);
+    ASSERT_EQ(controls.inTemplateOrder().size(), t->controls.size()) << t->caption;
+    EXPECT_EQ(dialog.windowTitle().toStdString(), t->caption);
+    EXPECT_EQ(dialog.size(), QSize(controls.units().X(t->width), controls.units().Y(t->height)));
+    std::vector<QWidget*> stops;
+    for (std::size_t i = 0; i < t->controls.size(); ++i) {
+      const ControlTemplate& c = t->controls[i];
+      QWidget* w = controls.inTemplateOrder()[i];
+      const QRect r = controls.units().ToPixels(c.rect);
+      EXPECT_EQ(w->pos(), r.topLeft()) << t->caption << " #" << i;
+      EXPECT_EQ(w->width(), r.width()) << t->caption << " #" << i;
+      if (c.id >= 0) {
+        EXPECT_EQ(controls.Item(c.id), w) << t->caption << " id " << c.id;
+      }
+      if (auto* button = qobject_cast<QAbstractButton*>(w); button && !(c.styles & kPushLike)) {
+        EXPECT_EQ(button->text().toStdString(), c.text) << t->caption << " #" << i;
+      }
+      if (auto* label = qobject_cast<QLabel*>(w); label && c.kind == ControlKind::kText) {
+        EXPECT_EQ(label->text().toStdString(), c.text);
+      }
+      if (c.styles & kTabStop) stops.push_back(w);
+    }
+    // The focus chain visits the tab stops in order.
+    for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+      QWidget* next = stops[i]->nextInFocusChain();
+      while (next->focusPolicy() != Qt::StrongFocus && next != stops[i + 1]) next = next->nextInFocusChain();
+      EXPECT_EQ(next, stops[i + 1]) << t->caption << " after tab stop " << i;
+    }
+  }
+  // The main window's ids and texts.
+  QDialog dialog;
+  const auto controls = qt::BuildDialog(dialog, MainWindowTemplate());
+  const std::vector<std::pair<int, std::string>> texts = {
+      {kAncestorsButton, "&Ancestors"}, {kDescendantsButton, "&Descendants"}, {kUpdateButton, "&Update"},
+      {kBrowseButton, "Browse..."},     {kAboutButton, "About..."},           {kOk, "Close"},
+      {kFileNamesBox, "&File Names"},   {kEggsButton, "&Eggs ..."}};
+  for (const auto& [id, text] : texts)
+    EXPECT_EQ(controls.As<QAbstractButton>(id)->text().toStdString(), text) << id;
+  EXPECT_TRUE(controls.As<QPushButton>(kOk)->isDefault());
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Quillary Version 1.1");
+  ASSERT_NE(controls.As<QTreeWidget>(kTree), nullptr);
+  ASSERT_NE(controls.As<QProgressBar>(kProgressBar), nullptr);
+}
+
+TEST(DialogUnits, FromTheFontsLetters) {
+  const auto units = qt::DialogUnitsFor(qt::DialogFont());
+  EXPECT_GT(units.baseX, 3);
+  EXPECT_GT(units.baseY, 8);
+  const qt::DialogUnits fixed{6, 13};
+  EXPECT_EQ(fixed.ToPixels({7, 7, 273, 192}), QRect(11, 11, 410, 312));
+}
+
+}  // namespace
+}  // namespace quillary
