@@ -34,12 +34,12 @@ class World {
     std::string pattern = (fs::temp_directory_path() / "quillary-bench-XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
     for (std::size_t i = 0; i < files; ++i) {
-      demo::ExpFileSpec spec{.genomeId = std::to_string(i % 10) + "ABC",
+      demo::ExpFileLayout layout{.genomeId = std::to_string(i % 10) + "ABC",
                              .motherId = "mum1", .fatherId = "dad1",
                              .name = "Norn" + std::to_string(i)};
-      if (realistic) spec = demo::RealisticSize(spec);
+      if (realistic) layout = demo::RealisticSize(layout);
       const fs::path path = root_ / ("folder" + std::to_string(i / 500)) / ("n" + std::to_string(i) + ".exp");
-      demo::WriteExpFile(path, spec);
+      demo::WriteExpFile(path, layout);
     }
     // The files in the order a directory walk meets them, as the load reads them.
     std::vector<fs::path> folders;

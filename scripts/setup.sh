@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang-14 libclang-rt-14-dev lld-14
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth x11-utils
+  qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
   g++-mingw-w64-x86-64
 )
 

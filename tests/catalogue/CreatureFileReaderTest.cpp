@@ -16,10 +16,10 @@
 namespace quillary {
 namespace {
 
-using demo::ExpFileSpec;
+using demo::ExpFileLayout;
 using demo::MakeExpBytes;
 
-std::vector<unsigned char> Bytes(const ExpFileSpec& spec) { return MakeExpBytes(spec); }
+std::vector<unsigned char> Bytes(const ExpFileLayout& layout) { return MakeExpBytes(layout); }
 
 // The smallest file that can yield a record: the marker at 2151 and both lengths 0.
 std::vector<unsigned char> Smallest() {

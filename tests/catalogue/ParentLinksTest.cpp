@@ -10,7 +10,7 @@
 namespace quillary {
 namespace {
 
-struct Spec {
+struct Layout {
   const char* genome;
   const char* mother;
   const char* father;
@@ -19,8 +19,8 @@ struct Spec {
 // A list in the order given, head first; the records live as long as the fixture.
 class List {
  public:
-  explicit List(std::initializer_list<Spec> specs) {
-    for (const auto& s : specs) {
+  explicit List(std::initializer_list<Layout> layouts) {
+    for (const auto& s : layouts) {
       records_.push_back({.pszName = s.genome, .pszGenomeId = s.genome,
                           .pszMotherId = s.mother, .pszFatherId = s.father});
     }
@@ -79,12 +79,12 @@ TEST(LinkParents, SameLinksAsTheWalkOnRandomCatalogues) {
   const std::vector<std::string> ids = {"", "ab", "AB", "aB", "c", "C", "dd", "e\xC9", "e\xE9", "f"};
   for (int round = 0; round < 200; ++round) {
     const int n = 1 + static_cast<int>(random() % 30);
-    std::vector<std::array<std::string, 3>> specs;
+    std::vector<std::array<std::string, 3>> layouts;
     for (int i = 0; i < n; ++i)
-      specs.push_back({ids[random() % ids.size()], ids[random() % ids.size()],
+      layouts.push_back({ids[random() % ids.size()], ids[random() % ids.size()],
                        ids[random() % ids.size()]});
     std::deque<CreatureRecord> a, b;
-    for (const auto& s : specs) {
+    for (const auto& s : layouts) {
       a.push_back({.pszGenomeId = s[0], .pszMotherId = s[1], .pszFatherId = s[2]});
       b.push_back(a.back());
     }

@@ -112,9 +112,9 @@ DemoPaths WriteDemoPrefix(const fs::path& prefix, const std::vector<DemoCreature
     for (std::size_t at; (at = rest.find('\\')) != std::string::npos; rest = rest.substr(at + 1))
       folder /= rest.substr(0, at);
     if (!rest.empty()) folder /= rest;
-    WriteExpFile(folder / c.file, c.spec);
+    WriteExpFile(folder / c.file, c.layout);
     if (c.hasGenomeFile)
-      WriteText(paths.geneticsDir / (c.spec.genomeId + ".gen"), "dna3 genome of " + c.spec.genomeId + "\n");
+      WriteText(paths.geneticsDir / (c.layout.genomeId + ".gen"), "dna3 genome of " + c.layout.genomeId + "\n");
   }
   WriteText(paths.geneticsDir / "Gren.gen", "dna3 genome of a Grendel\n");
   return paths;

@@ -13,7 +13,7 @@ namespace quillary::demo {
 struct DemoCreature {
   std::string folder;  // below the game's main directory
   std::string file;
-  ExpFileSpec spec;
+  ExpFileLayout layout;
   bool hasGenomeFile = true;
 };
 

@@ -27,31 +27,31 @@ void PutIdentifier(std::vector<unsigned char>& bytes, std::size_t offset, const 
 
 }  // namespace
 
-ExpFileSpec RealisticSize(ExpFileSpec spec) {
-  spec.markerOffset = 83000;
-  spec.size = 90000;
-  return spec;
+ExpFileLayout RealisticSize(ExpFileLayout layout) {
+  layout.markerOffset = 83000;
+  layout.size = 90000;
+  return layout;
 }
 
-std::vector<unsigned char> MakeExpBytes(const ExpFileSpec& spec) {
-  if (spec.leadingText.size() > 255 || spec.name.size() > 255 || spec.markerOffset < 2151)
+std::vector<unsigned char> MakeExpBytes(const ExpFileLayout& layout) {
+  if (layout.leadingText.size() > 255 || layout.name.size() > 255 || layout.markerOffset < 2151)
     throw std::invalid_argument("not an exported creature file layout");
-  const std::size_t end = spec.markerOffset + 34 + spec.leadingText.size() + spec.name.size();
-  std::vector<unsigned char> bytes(std::max(end, spec.size));
-  Fill(bytes, 0, bytes.size(), static_cast<unsigned>(spec.name.size() + spec.genomeId.size()));
-  PutIdentifier(bytes, 2139, spec.genomeId);
-  PutIdentifier(bytes, 2143, spec.motherId);
-  PutIdentifier(bytes, 2147, spec.fatherId);
-  const std::size_t m = spec.markerOffset;
+  const std::size_t end = layout.markerOffset + 34 + layout.leadingText.size() + layout.name.size();
+  std::vector<unsigned char> bytes(std::max(end, layout.size));
+  Fill(bytes, 0, bytes.size(), static_cast<unsigned>(layout.name.size() + layout.genomeId.size()));
+  PutIdentifier(bytes, 2139, layout.genomeId);
+  PutIdentifier(bytes, 2143, layout.motherId);
+  PutIdentifier(bytes, 2147, layout.fatherId);
+  const std::size_t m = layout.markerOffset;
   std::memcpy(&bytes[m], "ras", 3);
   std::memcpy(&bytes[m + 8], "sei", 3);
   std::memcpy(&bytes[m + 16], "wah", 3);
   std::memcpy(&bytes[m + 24], "wee", 3);
-  bytes[m + 32] = static_cast<unsigned char>(spec.leadingText.size());
-  std::copy(spec.leadingText.begin(), spec.leadingText.end(), bytes.begin() + m + 33);
-  const std::size_t nameAt = m + 33 + spec.leadingText.size();
-  bytes[nameAt] = static_cast<unsigned char>(spec.name.size());
-  std::copy(spec.name.begin(), spec.name.end(), bytes.begin() + nameAt + 1);
+  bytes[m + 32] = static_cast<unsigned char>(layout.leadingText.size());
+  std::copy(layout.leadingText.begin(), layout.leadingText.end(), bytes.begin() + m + 33);
+  const std::size_t nameAt = m + 33 + layout.leadingText.size();
+  bytes[nameAt] = static_cast<unsigned char>(layout.name.size());
+  std::copy(layout.name.begin(), layout.name.end(), bytes.begin() + nameAt + 1);
   return bytes;
 }
 
@@ -62,8 +62,8 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned ch
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
-void WriteExpFile(const std::filesystem::path& path, const ExpFileSpec& spec) {
-  WriteBytes(path, MakeExpBytes(spec));
+void WriteExpFile(const std::filesystem::path& path, const ExpFileLayout& layout) {
+  WriteBytes(path, MakeExpBytes(layout));
 }
 
 }  // namespace quillary::demo

@@ -8,7 +8,7 @@
 namespace quillary::demo {
 
 // An exported creature file as the game lays it out, in so far as Quillary reads it.
-struct ExpFileSpec {
+struct ExpFileLayout {
   std::string genomeId{};  // up to four bytes each; shorter ones are padded with zero bytes
   std::string motherId{};
   std::string fatherId{};
@@ -20,12 +20,12 @@ struct ExpFileSpec {
 };
 
 // A real export is about 90 KB with the marker near offset 83,000.
-ExpFileSpec RealisticSize(ExpFileSpec spec);
+ExpFileLayout RealisticSize(ExpFileLayout layout);
 
-std::vector<unsigned char> MakeExpBytes(const ExpFileSpec& spec);
+std::vector<unsigned char> MakeExpBytes(const ExpFileLayout& layout);
 
 // Writes the file, creating its directory.
-void WriteExpFile(const std::filesystem::path& path, const ExpFileSpec& spec);
+void WriteExpFile(const std::filesystem::path& path, const ExpFileLayout& layout);
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
 
