@@ -6,12 +6,10 @@ namespace quillary {
 
 void ShowAncestors(TreeControl& tree, const CreatureRecord* first) {
   const AncestorView view(first);
-  tree.SetRedraw(false);
-  tree.DeleteAllItems();
-  for (const CreatureRecord* r = first; r; r = r->pNext)
-    view.AddAncestorItems(tree, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
-  tree.SortTopLevel();
-  tree.SetRedraw(true);
+  RebuildTree(tree, [&] {
+    for (const CreatureRecord* r = first; r; r = r->pNext)
+      view.AddAncestorItems(tree, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
+  });
 }
 
 AncestorView::AncestorView(const CreatureRecord* first) : positions_(first) {

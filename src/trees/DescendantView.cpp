@@ -6,12 +6,10 @@ namespace quillary {
 
 void ShowDescendants(TreeControl& tree, const CreatureRecord* first) {
   const DescendantView view(first);
-  tree.SetRedraw(false);
-  tree.DeleteAllItems();
-  for (const CreatureRecord* r = first; r; r = r->pNext)
-    view.AddDescendantItems(tree, r, kNoItem, kCreaturePicture);
-  tree.SortTopLevel();
-  tree.SetRedraw(true);
+  RebuildTree(tree, [&] {
+    for (const CreatureRecord* r = first; r; r = r->pNext)
+      view.AddDescendantItems(tree, r, kNoItem, kCreaturePicture);
+  });
 }
 
 DescendantView::DescendantView(const CreatureRecord* first) : children_(first), positions_(first) {

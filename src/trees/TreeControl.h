@@ -27,4 +27,15 @@ class TreeControl {
   virtual void SortTopLevel() = 0;
 };
 
+// One rebuild in the order the control expects: redraw off, delete all, `fill` (the inserts),
+// the sort of the top level, redraw on.
+template <typename Fill>
+void RebuildTree(TreeControl& tree, Fill&& fill) {
+  tree.SetRedraw(false);
+  tree.DeleteAllItems();
+  fill();
+  tree.SortTopLevel();
+  tree.SetRedraw(true);
+}
+
 }  // namespace quillary

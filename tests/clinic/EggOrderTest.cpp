@@ -11,20 +11,16 @@
 #include "platform/files/Files.h"
 #include "platform/registry/WinePrefixRegistry.h"
 #include "support/Catalogue.h"
+#include "support/FileText.h"
 #include "support/TempDir.h"
 
 namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteText;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class RecordingPrompts final : public EggOrderPrompts {
  public:

@@ -6,20 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/FileText.h"
 #include "support/TempDir.h"
 
 namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteText;
 
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(Files, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
   testing::TempDir dir;

@@ -11,24 +11,17 @@
 
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
+#include "support/FileText.h"
 #include "support/TempDir.h"
 
 namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::WriteText;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 class PrefixTest : public ::testing::Test {
  protected:

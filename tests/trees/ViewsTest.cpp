@@ -11,21 +11,20 @@ namespace {
 using testing::Catalogue;
 
 // A view as text: one line per item, two spaces per level, the label, a tab, the picture.
-std::string Ancestors(const CreatureRecord* first, bool fileNames = false) {
+template <void (*Show)(TreeControl&, const CreatureRecord*)>
+std::string View(const CreatureRecord* first, bool fileNames = false) {
   g_bShowFileNames = fileNames;
   MemoryTree tree;
-  ShowAncestors(tree, first);
+  Show(tree, first);
   g_bShowFileNames = 0;
   return tree.Render();
 }
-
-std::string Descendants(const CreatureRecord* first, bool fileNames = false) {
-  g_bShowFileNames = fileNames;
-  MemoryTree tree;
-  ShowDescendants(tree, first);
-  g_bShowFileNames = 0;
-  return tree.Render();
-}
+const auto Ancestors = [](const CreatureRecord* first, bool fileNames = false) {
+  return View<ShowAncestors>(first, fileNames);
+};
+const auto Descendants = [](const CreatureRecord* first, bool fileNames = false) {
+  return View<ShowDescendants>(first, fileNames);
+};
 
 TEST(AncestorView, ExampleOfBriaAndAlba) {
   Catalogue catalogue({{"Bria", "bri1", "dun1", "eld1", "/w/Bria.exp"},
