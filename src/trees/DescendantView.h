@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/CreatureRecord.h"
@@ -28,16 +30,27 @@ class DescendantView {
                           int picture) const;
 
  private:
-  ChildIndex children_;
+  // Everything the walk needs of one record in one cache line: its label and its children,
+  // when they are few and short, as they nearly always are. In a large catalogue the walk
+  // jumps between records far apart in memory, and each jump then costs one fetch, started
+  // ahead of time.
+  static constexpr std::size_t kInlineChildren = 4;
+  static constexpr std::size_t kInlineLabel = 34;
+  struct alignas(64) Node {
+    std::uint32_t childCount = 0;
+    std::uint32_t childrenAt = 0;  // in overflowChildren_, when there are more than fit here
+    std::uint32_t children[kInlineChildren] = {};
+    std::uint32_t labelAt = 0;  // in longLabels_, when the label is longer than fits here
+    std::uint16_t labelLength = 0;
+    char label[kInlineLabel] = {};
+  };
+  std::span<const std::uint32_t> ChildrenOf(const Node& node) const;
+  std::string_view LabelOf(const Node& node) const;
+
+  std::vector<Node> nodes_;  // by position in list order
+  std::vector<std::uint32_t> overflowChildren_;
+  std::string longLabels_;
   RecordPositions positions_;
-  // Every record's label, side by side in one text: in a large catalogue the walk waits on
-  // memory, and this keeps what it reads small.
-  std::string labels_;
-  std::vector<std::size_t> labelStarts_;  // per position, and one past the last
-  std::string_view Label(std::uint32_t position) const {
-    return std::string_view(labels_).substr(labelStarts_[position],
-                                            labelStarts_[position + 1] - labelStarts_[position]);
-  }
 };
 
 }  // namespace quillary
