@@ -35,17 +35,20 @@ class World {
     root_ = ::mkdtemp(pattern.data());
     for (std::size_t i = 0; i < files; ++i) {
       demo::ExpFileLayout layout{.genomeId = std::to_string(i % 10) + "ABC",
-                             .motherId = "mum1", .fatherId = "dad1",
-                             .name = "Norn" + std::to_string(i)};
+                                 .motherId = "mum1",
+                                 .fatherId = "dad1",
+                                 .name = "Norn" + std::to_string(i)};
       if (realistic) layout = demo::RealisticSize(layout);
-      const fs::path path = root_ / ("folder" + std::to_string(i / 500)) / ("n" + std::to_string(i) + ".exp");
+      const fs::path path =
+          root_ / ("folder" + std::to_string(i / 500)) / ("n" + std::to_string(i) + ".exp");
       demo::WriteExpFile(path, layout);
     }
     // The files in the order a directory walk meets them, as the load reads them.
     std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(root_)) folders.push_back(entry.path());
     for (const auto& folder : folders)
-      for (const auto& entry : fs::directory_iterator(folder)) paths_.push_back(entry.path().string());
+      for (const auto& entry : fs::directory_iterator(folder))
+        paths_.push_back(entry.path().string());
   }
   ~World() { fs::remove_all(root_); }
   const fs::path& root() const { return root_; }
@@ -97,7 +100,8 @@ void ReadBytes(benchmark::State& state, bool realistic) {
     std::size_t total = 0;
     for (const auto& path : world.paths()) {
       const int fd = ::open(path.c_str(), O_RDONLY);
-      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+        total += static_cast<std::size_t>(n);
       ::close(fd);
     }
     benchmark::DoNotOptimize(total);

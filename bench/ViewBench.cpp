@@ -36,7 +36,8 @@ void View(benchmark::State& state, Show show) {
     benchmark::DoNotOptimize(tree.bytes);
   }
   state.counters["items"] = static_cast<double>(tree.items);
-  state.counters["items_per_second"] = benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsRate);
+  state.counters["items_per_second"] =
+      benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsRate);
 }
 
 void BM_AncestorView(benchmark::State& state) {

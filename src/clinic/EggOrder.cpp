@@ -45,10 +45,12 @@ EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
       continue;
     }
     // The mother's copy first, then the father's, as the Hatchery expects them.
-    const bool motherCopied = CopyGenome(*slot.mother, geneticsDirectory,
-                                         EggGenomePath(geneticsDirectory, EggParent::kMother, k), copy);
-    const bool fatherCopied = CopyGenome(*slot.father, geneticsDirectory,
-                                         EggGenomePath(geneticsDirectory, EggParent::kFather, k), copy);
+    const bool motherCopied =
+        CopyGenome(*slot.mother, geneticsDirectory,
+                   EggGenomePath(geneticsDirectory, EggParent::kMother, k), copy);
+    const bool fatherCopied =
+        CopyGenome(*slot.father, geneticsDirectory,
+                   EggGenomePath(geneticsDirectory, EggParent::kFather, k), copy);
     if (!motherCopied || !fatherCopied) {
       outcome.notPrepared.push_back(k);
       outcome.order += 'x';
@@ -72,8 +74,9 @@ EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                 " could not be prepared: there is no creature with a genome file to choose as "
                 "a parent.\n";
   if (!outcome.orderGiven)
-    problems += "The Hatchery could not be given the egg order: its registry key is missing "
-                "or could not be written.\n";
+    problems +=
+        "The Hatchery could not be given the egg order: its registry key is missing "
+        "or could not be written.\n";
   if (!problems.empty()) {
     problems.pop_back();
     prompts.ShowMessage(problems);

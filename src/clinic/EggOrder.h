@@ -35,10 +35,10 @@ class EggOrderPrompts {
 };
 
 struct EggOrderOutcome {
-  std::string order;                 // six characters of "x", "0" and "1"
-  std::vector<int> notPrepared;      // set slots whose copies failed
-  std::vector<int> withoutParents;   // set slots with no parent to choose
-  bool orderGiven = false;           // "Eggstra" was written
+  std::string order;                // six characters of "x", "0" and "1"
+  std::vector<int> notPrepared;     // set slots whose copies failed
+  std::vector<int> withoutParents;  // set slots with no parent to choose
+  bool orderGiven = false;          // "Eggstra" was written
 };
 
 // "Lay Eggs": for each slot in order, "x" when it is not set; otherwise the mother's genome

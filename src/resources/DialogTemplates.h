@@ -9,10 +9,10 @@
 namespace quillary::resources {
 
 enum class ControlKind {
-  kFrame,        // an etched frame
+  kFrame,  // an etched frame
   kHorizontalLine,
-  kIcon,         // a static picture; `icon` names it
-  kText,         // static text
+  kIcon,  // a static picture; `icon` names it
+  kText,  // static text
   kPushButton,
   kRadioButton,  // automatic
   kCheckBox,     // automatic
@@ -24,15 +24,15 @@ enum class ControlKind {
 
 // Style bits that change behaviour or look.
 enum Style : unsigned {
-  kGroup = 1u << 0,         // starts a new group (radio groups end here)
+  kGroup = 1u << 0,  // starts a new group (radio groups end here)
   kTabStop = 1u << 1,
   kDefaultButton = 1u << 2,
-  kPushLike = 1u << 3,      // a radio button drawn as a push button showing an icon
+  kPushLike = 1u << 3,  // a radio button drawn as a push button showing an icon
   kCentred = 1u << 4,
   kSunken = 1u << 5,
-  kNoPrefix = 1u << 6,      // '&' is shown, not a mnemonic
+  kNoPrefix = 1u << 6,  // '&' is shown, not a mnemonic
   kRealSizeImage = 1u << 7,
-  kTreeLines = 1u << 8,     // buttons, lines, lines at the root, selection always shown
+  kTreeLines = 1u << 8,  // buttons, lines, lines at the root, selection always shown
   kClientEdge = 1u << 9,
 };
 

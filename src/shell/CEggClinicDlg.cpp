@@ -26,7 +26,8 @@ const CreatureRecord* RecordOf(const QComboBox* list, int index) {
 // name), keeping the record with the item; the new item's index.
 int AddSorted(QComboBox& list, const CreatureRecord* record) {
   int at = 0;
-  while (at < list.count() && CompareNoCase(RecordOf(&list, at)->pszName, record->pszName) <= 0) ++at;
+  while (at < list.count() && CompareNoCase(RecordOf(&list, at)->pszName, record->pszName) <= 0)
+    ++at;
   std::string name;
   AppendWindows1252AsUtf8(name, record->pszName);
   list.insertItem(at, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
@@ -45,7 +46,8 @@ CEggClinicDlg::CEggClinicDlg(Registry& registry, qt::ShellPrompts& prompts, QWid
     if (auto* box = controls_.As<QCheckBox>(SlotCheckBox(k)))
       connect(box, &QCheckBox::clicked, this, [this] { OnSlotClicked(); });
   }
-  if (auto* lay = controls_.As<QPushButton>(kOk)) connect(lay, &QPushButton::clicked, this, [this] { OnOK(); });
+  if (auto* lay = controls_.As<QPushButton>(kOk))
+    connect(lay, &QPushButton::clicked, this, [this] { OnOK(); });
   if (auto* cancel = controls_.As<QPushButton>(kCancel))
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

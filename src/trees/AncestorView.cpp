@@ -66,8 +66,10 @@ void AncestorView::AddAncestorItems(TreeControl& tree, const CreatureRecord* rec
     path.push_back(position);
     tasks.push_back({position, quillary::kNoItem, {}, kind, true});
     // Pushed father first, so that the mother's line comes first beneath the item.
-    if (e.father != kNoItem) tasks.push_back({e.father, item, FatherLabel(e), AncestorKind::kFather, false});
-    if (e.mother != kNoItem) tasks.push_back({e.mother, item, MotherLabel(e), AncestorKind::kMother, false});
+    if (e.father != kNoItem)
+      tasks.push_back({e.father, item, FatherLabel(e), AncestorKind::kFather, false});
+    if (e.mother != kNoItem)
+      tasks.push_back({e.mother, item, MotherLabel(e), AncestorKind::kMother, false});
   };
   expand(*start, top);
   while (!tasks.empty()) {

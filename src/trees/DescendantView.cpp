@@ -74,7 +74,8 @@ void DescendantView::AddDescendantItems(TreeControl& tree, const CreatureRecord*
     }
     const Node& node = nodes_[task.position];
     const TreeItem item = tree.InsertItem(task.parent, LabelOf(node), task.picture);
-    if (item == kNoItem || std::find(path.begin(), path.end(), task.position) != path.end()) continue;
+    if (item == kNoItem || std::find(path.begin(), path.end(), task.position) != path.end())
+      continue;
     path.push_back(task.position);
     tasks.push_back({task.position, kNoItem, 0, true});
     // Children in list order: pushed last first, each one's node fetched now, while its elder

@@ -11,9 +11,7 @@ int g_bShowFileNames = 0;
 
 namespace {
 
-void CutToLimit(std::string& label) {
-  label.resize(Utf8Prefix(label, kMaxLabelBytes).size());
-}
+void CutToLimit(std::string& label) { label.resize(Utf8Prefix(label, kMaxLabelBytes).size()); }
 
 void AppendName(std::string& label, const std::string& name) {
   if (name.empty()) {
@@ -40,16 +38,22 @@ char32_t NextFolded(std::string_view s, std::size_t& i) {
     cp = ((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F), length = 3;
   } else if (b0 >= 0xF0 && i + 3 < s.size()) {
     cp = ((b0 & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-         (s[i + 3] & 0x3F), length = 4;
+         (s[i + 3] & 0x3F),
+    length = 4;
   }
   i += length;
   if (cp < 0x100) return FoldCase(static_cast<unsigned char>(cp));
   switch (cp) {
-    case 0x0160: return 0x0161;  // S caron
-    case 0x0152: return 0x0153;  // OE
-    case 0x017D: return 0x017E;  // Z caron
-    case 0x0178: return 0x00FF;  // Y diaeresis
-    default: return cp;
+    case 0x0160:
+      return 0x0161;  // S caron
+    case 0x0152:
+      return 0x0153;  // OE
+    case 0x017D:
+      return 0x017E;  // Z caron
+    case 0x0178:
+      return 0x00FF;  // Y diaeresis
+    default:
+      return cp;
   }
 }
 

@@ -38,9 +38,13 @@ std::string MemoryTree::Render(bool withPictures) const {
     const Item& item = items_[index];
     out.append(2 * static_cast<std::size_t>(depth), ' ');
     out += item.label;
-    if (withPictures) out += "\t" + std::to_string(item.picture);
+    if (withPictures) {
+      out += '\t';
+      out += std::to_string(item.picture);
+    }
     out += '\n';
-    for (auto c = item.children.rbegin(); c != item.children.rend(); ++c) stack.push_back({*c, depth + 1});
+    for (auto c = item.children.rbegin(); c != item.children.rend(); ++c)
+      stack.push_back({*c, depth + 1});
   }
   return out;
 }

@@ -17,7 +17,10 @@ class MemoryTree final : public TreeControl {
     std::vector<std::size_t> children;  // indices into items()
   };
 
-  void SetRedraw(bool on) override { redrawOn_ = on; ++redrawSwitches_; }
+  void SetRedraw(bool on) override {
+    redrawOn_ = on;
+    ++redrawSwitches_;
+  }
   void DeleteAllItems() override;
   TreeItem InsertItem(TreeItem parent, std::string_view label, int picture) override;
   void SortTopLevel() override;

@@ -27,7 +27,8 @@ class LoadTest : public ::testing::Test {
 
 TEST_F(LoadTest, ReadsLinksAppendsGrendelAndShowsAncestors) {
   demo::WriteExpFile(dir / "a.exp", {.genomeId = "1MUM", .name = "Mum"});
-  demo::WriteExpFile(dir / "b.exp", {.genomeId = "2KID", .motherId = "1mum", .fatherId = "gren", .name = "Kid"});
+  demo::WriteExpFile(dir / "b.exp",
+                     {.genomeId = "2KID", .motherId = "1mum", .fatherId = "gren", .name = "Kid"});
   m_szMainDir = dir.str() + "/";
   Load();
 
@@ -47,9 +48,14 @@ TEST_F(LoadTest, ReadsLinksAppendsGrendelAndShowsAncestors) {
       EXPECT_EQ(r->pFather, nullptr) << "no record is ever linked to the Grendel record";
     }
   }
-  const std::vector<std::string> expected = {
-      "status Loading ...", "range 0 8", "step 1", "pos 0", "ancestors checked",
-      "descendants unchecked", "show ancestors", "status " + dir.str()};
+  const std::vector<std::string> expected = {"status Loading ...",
+                                             "range 0 8",
+                                             "step 1",
+                                             "pos 0",
+                                             "ancestors checked",
+                                             "descendants unchecked",
+                                             "show ancestors",
+                                             "status " + dir.str()};
   EXPECT_EQ(window.calls, expected);
 }
 
@@ -74,8 +80,8 @@ TEST_F(LoadTest, CountingNothingChangesNothingButTheStatusAndTheSeparator) {
   Load();
   EXPECT_EQ(m_szMainDir, (dir / "empty").string());
   EXPECT_EQ(m_pFirstCreature, before);
-  EXPECT_EQ(window.calls,
-            (std::vector<std::string>{"status Loading ...", "status No exported Norn files found"}));
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"status Loading ...",
+                                                    "status No exported Norn files found"}));
 }
 
 TEST_F(LoadTest, NoUsableEntryLeavesAnEmptyCatalogueWithoutGrendel) {

@@ -100,13 +100,13 @@ std::vector<ReaderCase> ReaderCases() {
     std::memcpy(&b[2190], "wah", 3);
     cases.push_back({"marker in the last 26 bytes", b, false});
   }
-  cases.push_back({"zero byte inside the name ends it",
-                   Bytes({.name = std::string("Ab\0cd", 5)}), true, "Ab"});
+  cases.push_back(
+      {"zero byte inside the name ends it", Bytes({.name = std::string("Ab\0cd", 5)}), true, "Ab"});
   cases.push_back({"length bytes of 128 and more count up to 255",
                    Bytes({.name = std::string(200, 'n'), .leadingText = std::string(150, 'l')}),
                    true, std::string(200, 'n')});
-  cases.push_back({"name in Windows-1252 kept as bytes", Bytes({.name = "Ren\xE9"}), true,
-                   "Ren\xE9"});
+  cases.push_back(
+      {"name in Windows-1252 kept as bytes", Bytes({.name = "Ren\xE9"}), true, "Ren\xE9"});
   cases.push_back({"empty", {}, false});
   cases.push_back({"shorter than 2151", std::vector<unsigned char>(2150, 0), false});
   return cases;
@@ -147,8 +147,8 @@ class ReadCreatureFileTest : public ::testing::Test {
 };
 
 TEST_F(ReadCreatureFileTest, MakesRecordAtHeadWithItsPath) {
-  demo::WriteExpFile(dir / "a.exp", {.genomeId = "1AAA", .motherId = "mum1",
-                                     .fatherId = "dad1", .name = "Alba"});
+  demo::WriteExpFile(dir / "a.exp",
+                     {.genomeId = "1AAA", .motherId = "mum1", .fatherId = "dad1", .name = "Alba"});
   demo::WriteExpFile(dir / "b.exp", {.genomeId = "2BBB", .name = "Bria"});
   ReadCreatureFile(dir.str(), "a.exp", &head);
   ReadCreatureFile(dir.str(), "b.exp", &head);

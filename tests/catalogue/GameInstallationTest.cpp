@@ -14,7 +14,8 @@ TEST(GameInstallation, LookupOpensReadsAndClosesTheKey) {
   GameDirectories dirs = ReadGameDirectories(registry);
   EXPECT_EQ(dirs.mainDirectory, "/games/creatures/");
   EXPECT_EQ(dirs.geneticsDirectory, "");
-  registry.SetValue(kGameKey, kGeneticsDirectoryValue, std::string(260, 'g'));  // no room for the terminator
+  registry.SetValue(kGameKey, kGeneticsDirectoryValue,
+                    std::string(260, 'g'));  // no room for the terminator
   EXPECT_EQ(ReadGameDirectories(registry).geneticsDirectory, "");
   EXPECT_EQ(registry.openCount, registry.closeCount);
 }
@@ -26,10 +27,10 @@ TEST(GameInstallation, GenomeFileNames) {
   };
   const std::vector<Case> cases = {
       {"1ABC", "/g/1ABC.gen"}, {"Gren", "/g/Gren.gen"}, {"", "/g/.gen"},
-      {"...", "/g/....gen"},   {"a.b", "/g/a.b.gen"},
-      {".", std::nullopt},     {"..", std::nullopt},    {"../x", std::nullopt},
-      {"a/b", std::nullopt},   {"a\\b", std::nullopt},  {"C:x", std::nullopt},
-      {"a\tb", std::nullopt},  {"\x7f", std::nullopt},
+      {"...", "/g/....gen"},   {"a.b", "/g/a.b.gen"},   {".", std::nullopt},
+      {"..", std::nullopt},    {"../x", std::nullopt},  {"a/b", std::nullopt},
+      {"a\\b", std::nullopt},  {"C:x", std::nullopt},   {"a\tb", std::nullopt},
+      {"\x7f", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(GenomeFilePath("/g/", c.id), c.path) << c.id;
   EXPECT_EQ(EggGenomePath("/g/", EggParent::kMother, 3), "/g/mum3.gen");

@@ -21,8 +21,10 @@ class List {
  public:
   explicit List(std::initializer_list<Layout> layouts) {
     for (const auto& s : layouts) {
-      records_.push_back({.pszName = s.genome, .pszGenomeId = s.genome,
-                          .pszMotherId = s.mother, .pszFatherId = s.father});
+      records_.push_back({.pszName = s.genome,
+                          .pszGenomeId = s.genome,
+                          .pszMotherId = s.mother,
+                          .pszFatherId = s.father});
     }
     for (std::size_t i = 0; i + 1 < records_.size(); ++i) {
       records_[i].pNext = &records_[i + 1];
@@ -56,7 +58,8 @@ TEST(LinkParents, StopsWhenBothLinksAreSetOrTakesTheLastMatch) {
   EXPECT_EQ(bothFound[3].pMother, &bothFound[0]);
   EXPECT_EQ(bothFound[3].pFather, &bothFound[1]);
 
-  List fatherMissing{{"ABCD", "", ""}, {"WXYZ", "", ""}, {"abcd", "", ""}, {"QRST", "ABCD", "NONE"}};
+  List fatherMissing{
+      {"ABCD", "", ""}, {"WXYZ", "", ""}, {"abcd", "", ""}, {"QRST", "ABCD", "NONE"}};
   LinkParents(fatherMissing.head());
   EXPECT_EQ(fatherMissing[3].pMother, &fatherMissing[2]);
   EXPECT_EQ(fatherMissing[3].pFather, nullptr);
@@ -76,13 +79,14 @@ TEST(LinkParents, SelfParentsAndEmptyIdentifiers) {
 // Catalogues full of duplicated identifiers in mixed case, linked both ways.
 TEST(LinkParents, SameLinksAsTheWalkOnRandomCatalogues) {
   std::mt19937 random(7);
-  const std::vector<std::string> ids = {"", "ab", "AB", "aB", "c", "C", "dd", "e\xC9", "e\xE9", "f"};
+  const std::vector<std::string> ids = {"",  "ab", "AB",    "aB",    "c",
+                                        "C", "dd", "e\xC9", "e\xE9", "f"};
   for (int round = 0; round < 200; ++round) {
     const int n = 1 + static_cast<int>(random() % 30);
     std::vector<std::array<std::string, 3>> layouts;
     for (int i = 0; i < n; ++i)
-      layouts.push_back({ids[random() % ids.size()], ids[random() % ids.size()],
-                       ids[random() % ids.size()]});
+      layouts.push_back(
+          {ids[random() % ids.size()], ids[random() % ids.size()], ids[random() % ids.size()]});
     std::deque<CreatureRecord> a, b;
     for (const auto& s : layouts) {
       a.push_back({.pszGenomeId = s[0], .pszMotherId = s[1], .pszFatherId = s[2]});
@@ -100,8 +104,10 @@ TEST(LinkParents, SameLinksAsTheWalkOnRandomCatalogues) {
           if (&d[j] == r) return static_cast<long>(j);
         return -1L;
       };
-      ASSERT_EQ(index(a, a[i].pMother), index(b, b[i].pMother)) << "round " << round << " record " << i;
-      ASSERT_EQ(index(a, a[i].pFather), index(b, b[i].pFather)) << "round " << round << " record " << i;
+      ASSERT_EQ(index(a, a[i].pMother), index(b, b[i].pMother))
+          << "round " << round << " record " << i;
+      ASSERT_EQ(index(a, a[i].pFather), index(b, b[i].pFather))
+          << "round " << round << " record " << i;
     }
   }
 }

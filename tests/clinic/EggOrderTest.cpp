@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::WriteText;
 
-
 class RecordingPrompts final : public EggOrderPrompts {
  public:
   std::vector<std::string> messages;
@@ -55,10 +54,11 @@ class EggOrderTest : public ::testing::Test {
   }
 
   EggOrderOutcome Lay(const std::array<EggSlot, kEggSlots>& eggs) {
-    return LayEggs(eggs, genetics, registry, prompts, [this](const std::string& s, const std::string& t) {
-      copies.emplace_back(fs::path(s).filename().string(), fs::path(t).filename().string());
-      return files::CopyFileReplacing(s, t);
-    });
+    return LayEggs(
+        eggs, genetics, registry, prompts, [this](const std::string& s, const std::string& t) {
+          copies.emplace_back(fs::path(s).filename().string(), fs::path(t).filename().string());
+          return files::CopyFileReplacing(s, t);
+        });
   }
   std::string Eggstra() {
     auto key = registry.OpenKey(kHatcheryKey);
@@ -96,8 +96,9 @@ TEST_F(EggOrderTest, AllSixWithTheDefaultGendersCopyMotherThenFatherInSlotOrder)
   EXPECT_EQ(Lay(eggs).order, "010101");
   std::vector<std::string> targets;
   for (const auto& c : copies) targets.push_back(c.second);
-  EXPECT_EQ(targets, (std::vector<std::string>{"mum1.gen", "dad1.gen", "mum2.gen", "dad2.gen", "mum3.gen", "dad3.gen",
-                                               "mum4.gen", "dad4.gen", "mum5.gen", "dad5.gen", "mum6.gen", "dad6.gen"}));
+  EXPECT_EQ(targets, (std::vector<std::string>{"mum1.gen", "dad1.gen", "mum2.gen", "dad2.gen",
+                                               "mum3.gen", "dad3.gen", "mum4.gen", "dad4.gen",
+                                               "mum5.gen", "dad5.gen", "mum6.gen", "dad6.gen"}));
   EXPECT_EQ(Eggstra(), "010101");
 }
 
@@ -126,7 +127,8 @@ TEST_F(EggOrderTest, FailedCopyLeavesTheEggOutAndTellsThePlayer) {
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[0], kEggNotice);
   EXPECT_EQ(prompts.messages[1],
-            "Egg 1 could not be prepared: the parents' genome files could not be copied into the Genetics folder.");
+            "Egg 1 could not be prepared: the parents' genome files could not be copied into the "
+            "Genetics folder.");
   EXPECT_EQ(Eggstra(), "xxx1xx");
 }
 
@@ -139,7 +141,8 @@ TEST_F(EggOrderTest, SlotWithoutParentsIsLeftOut) {
   EXPECT_TRUE(copies.empty());
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[1],
-            "Eggs 2 and 5 could not be prepared: there is no creature with a genome file to choose as a parent.");
+            "Eggs 2 and 5 could not be prepared: there is no creature with a genome file to choose "
+            "as a parent.");
 }
 
 TEST_F(EggOrderTest, HatcheryKeyMissingStillCopiesAndTellsThePlayer) {
@@ -152,8 +155,10 @@ TEST_F(EggOrderTest, HatcheryKeyMissingStillCopiesAndTellsThePlayer) {
   EXPECT_EQ(Genome("mum6.gen"), "bran");
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[1],
-            "The Hatchery could not be given the egg order: its registry key is missing or could not be written.");
-  EXPECT_EQ(ReadText(paths.prefix / "system.reg"), "WINE REGISTRY Version 2\n\n#arch=win64\n") << "no key is created";
+            "The Hatchery could not be given the egg order: its registry key is missing or could "
+            "not be written.");
+  EXPECT_EQ(ReadText(paths.prefix / "system.reg"), "WINE REGISTRY Version 2\n\n#arch=win64\n")
+      << "no key is created";
 }
 
 TEST_F(EggOrderTest, CandidatesAndRefusals) {

@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::WriteText;
 
-
 TEST(Files, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
   testing::TempDir dir;
   WriteText(dir / "ABCD.GEN", "x");
@@ -29,7 +28,7 @@ TEST(Files, CopyReplacesTheTargetUnderWhateverCaseItHas) {
   testing::TempDir dir;
   WriteText(dir / "1ABC.gen", "genome");
   WriteText(dir / "MUM1.gen", "old");
-  ASSERT_TRUE(files::CopyFileReplacing(dir.str() + "/1abc.gen" , dir.str() + "/mum1.gen") == false)
+  ASSERT_TRUE(files::CopyFileReplacing(dir.str() + "/1abc.gen", dir.str() + "/mum1.gen") == false)
       << "the source is looked up exactly";
   ASSERT_TRUE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/mum1.gen"));
   EXPECT_EQ(ReadText(dir / "MUM1.gen"), "genome");

@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::WriteText;
 
-
-
 class PrefixTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
@@ -48,7 +46,8 @@ TEST_F(PrefixTest, StartUpLookupGivesHostPaths) {
 TEST_F(PrefixTest, NoPrefixOrNoKeyLeavesBothEmpty) {
   auto none = Registry();
   EXPECT_EQ(ReadGameDirectories(none).mainDirectory, "");
-  WriteText(prefix / "system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Other] 1\n\"Main Directory\"=\"C:\\\\\"\n");
+  WriteText(prefix / "system.reg",
+            "WINE REGISTRY Version 2\n\n[Software\\\\Other] 1\n\"Main Directory\"=\"C:\\\\\"\n");
   auto other = Registry();
   const auto dirs = ReadGameDirectories(other);
   EXPECT_EQ(dirs.mainDirectory, "");
@@ -57,9 +56,13 @@ TEST_F(PrefixTest, NoPrefixOrNoKeyLeavesBothEmpty) {
 }
 
 TEST_F(PrefixTest, ValueTooLongForTheBufferReadsEmpty) {
-  WriteText(prefix / "system.reg", "WINE REGISTRY Version 2\n[Software\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1\n"
-            "\"Main Directory\"=\"C:\\\\" + std::string(300, 'a') + "\"\n"
-            "\"Genetics Directory\"=\"C:\\\\" + std::string(256, 'g') + "\"\n");
+  WriteText(prefix / "system.reg",
+            "WINE REGISTRY Version 2\n[Software\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1\n"
+            "\"Main Directory\"=\"C:\\\\" +
+                std::string(300, 'a') +
+                "\"\n"
+                "\"Genetics Directory\"=\"C:\\\\" +
+                std::string(256, 'g') + "\"\n");
   auto registry = Registry();
   auto key = registry.OpenKey(kGameKey);
   ASSERT_TRUE(key);
@@ -71,7 +74,8 @@ TEST_F(PrefixTest, PathMappings) {
   MakePrefix();
   fs::create_directories(prefix / "drive_c" / "Games" / "Creatures" / "Genetics");
   fs::create_directories(prefix / "drive_d_target");
-  fs::create_directory_symlink(fs::absolute(prefix / "drive_d_target"), prefix / "dosdevices" / "d:");
+  fs::create_directory_symlink(fs::absolute(prefix / "drive_d_target"),
+                               prefix / "dosdevices" / "d:");
   const std::string c = fs::canonical(prefix / "drive_c").string();
   const std::string d = fs::canonical(prefix / "drive_d_target").string();
   struct Case {
@@ -119,7 +123,8 @@ TEST_F(PrefixTest, WriteKeepsEveryOtherByteAndThePermissions) {
   ::stat(reg.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   for (const auto& entry : fs::directory_iterator(prefix))
-    EXPECT_EQ(entry.path().filename().string().find(".system.reg."), std::string::npos) << "no temporary left";
+    EXPECT_EQ(entry.path().filename().string().find(".system.reg."), std::string::npos)
+        << "no temporary left";
   EXPECT_EQ(Registry().OpenKey(kHatcheryKey)->QueryValue(kEggOrderValue), "xx1xxx");
 }
 
@@ -175,7 +180,8 @@ TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineReg) {
   // A stand-in for wine that writes down how it was called and with which prefix.
   const fs::path log = dir / "wine.log";
   const fs::path fakeWine = dir / "fake-wine";
-  WriteText(fakeWine, "#!/bin/sh\nprintf '%s|' \"$WINEPREFIX\" \"$@\" > '" + log.string() + "'\nexit ${FAKE_WINE_STATUS:-0}\n");
+  WriteText(fakeWine, "#!/bin/sh\nprintf '%s|' \"$WINEPREFIX\" \"$@\" > '" + log.string() +
+                          "'\nexit ${FAKE_WINE_STATUS:-0}\n");
   fs::permissions(fakeWine, fs::perms::owner_all);
   options.wineCommand = fakeWine.string();
 
@@ -193,9 +199,10 @@ TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineReg) {
   auto key = registry.OpenKey(kHatcheryKey);
   ASSERT_TRUE(key);
   EXPECT_TRUE(key->SetStringValue(kEggOrderValue, "0x1x0x"));
-  EXPECT_EQ(ReadText(log), prefix.string() +
-                               "|reg|add|HKLM\\Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1"
-                               "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|");
+  EXPECT_EQ(ReadText(log),
+            prefix.string() +
+                "|reg|add|HKLM\\Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1"
+                "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|");
   EXPECT_EQ(ReadText(prefix / "system.reg"), before) << "the server's file is left alone";
 
   ::setenv("FAKE_WINE_STATUS", "1", 1);

@@ -26,7 +26,8 @@ TEST(WineRegistryFile, ValueCases) {
        "Dir", "C:\\Games\\"},
       {"escaped quote", key + "\"Q\"=\"say \\\"hi\\\"\"\n", "Software\\Game", "Q", "say \"hi\""},
       {"\\x escape followed by a hex digit", key + "\"X\"=\"\\x00e9a\"\n", "Software\\Game", "X",
-       "\xC3\xA9" "a"},
+       "\xC3\xA9"
+       "a"},
       {"short \\x escape", key + "\"X\"=\"caf\\xe9!\"\n", "Software\\Game", "X", "caf\xC3\xA9!"},
       {"raw UTF-8", key + "\"X\"=\"Zo\xC3\xAB\"\n", "Software\\Game", "X", "Zo\xC3\xAB"},
       {"control escapes", key + "\"X\"=\"a\\tb\\nc\"\n", "Software\\Game", "X", "a\tb\nc"},
@@ -44,17 +45,19 @@ TEST(WineRegistryFile, ValueCases) {
       {"value of another key", key + "\"N\"=\"v\"\n[Software\\\\Other] 1\n\"M\"=\"w\"\n",
        "Software\\Game", "M", "(none)"},
       {"missing key", key, "Software\\Missing", "N", "(none)"},
-      {"no #arch: Wow6432Node not read",
-       "[Software\\\\Wow6432Node\\\\Game] 1\n\"N\"=\"wow\"\n", "Software\\Game", "N", "(none)"},
+      {"no #arch: Wow6432Node not read", "[Software\\\\Wow6432Node\\\\Game] 1\n\"N\"=\"wow\"\n",
+       "Software\\Game", "N", "(none)"},
       {"win64 reads Wow6432Node first",
-       "#arch=win64\n[Software\\\\Game] 1\n\"N\"=\"plain\"\n[Software\\\\Wow6432Node\\\\Game] 1\n\"N\"=\"wow\"\n",
+       "#arch=win64\n[Software\\\\Game] 1\n\"N\"=\"plain\"\n[Software\\\\Wow6432Node\\\\Game] "
+       "1\n\"N\"=\"wow\"\n",
        "Software\\Game", "N", "wow"},
       {"win64 falls back to the plain path", "#arch=win64\n" + key + "\"N\"=\"plain\"\n",
        "Software\\Game", "N", "plain"},
       {"mismatched #arch=win32 ignores Wow6432Node",
        "#arch=win32\n[Software\\\\Wow6432Node\\\\Game] 1\n\"N\"=\"wow\"\n", "Software\\Game", "N",
        "(none)"},
-      {"escaped bracket in a key name", "[Software\\\\A\\]B] 1\n\"N\"=\"v\"\n", "Software\\A]B", "N", "v"},
+      {"escaped bracket in a key name", "[Software\\\\A\\]B] 1\n\"N\"=\"v\"\n", "Software\\A]B",
+       "N", "v"},
       {"damaged value line is skipped", key + "\"Bad\"=\"unterminated\n\"N\"=\"v\"\n",
        "Software\\Game", "N", "v"},
   };
@@ -72,17 +75,18 @@ TEST(WineRegistryFile, ValueCases) {
 }
 
 TEST(WineRegistryFile, HeaderMustBeExact) {
-  for (const char* text : {"", "WINE REGISTRY Version 2 \n", "\xEF\xBB\xBFWINE REGISTRY Version 2\n",
-                           "REGEDIT4\n", "WINE REGISTRY Version 1\n"})
+  for (const char* text :
+       {"", "WINE REGISTRY Version 2 \n", "\xEF\xBB\xBFWINE REGISTRY Version 2\n", "REGEDIT4\n",
+        "WINE REGISTRY Version 1\n"})
     EXPECT_FALSE(RegistryFile::Parse(text)) << text;
   EXPECT_TRUE(RegistryFile::Parse("WINE REGISTRY Version 2"));
   EXPECT_TRUE(RegistryFile::Parse("WINE REGISTRY Version 2\r\n"));
 }
 
 TEST(WineRegistryFile, DataSizeCountsTheTerminator) {
-  const auto file = RegistryFile::Parse(std::string(kHeader) + "[K] 1\n\"A\"=\"" +
-                                        std::string(259, 'a') + "\"\n\"B\"=\"" +
-                                        std::string(260, 'b') + "\"\n");
+  const auto file =
+      RegistryFile::Parse(std::string(kHeader) + "[K] 1\n\"A\"=\"" + std::string(259, 'a') +
+                          "\"\n\"B\"=\"" + std::string(260, 'b') + "\"\n");
   ASSERT_TRUE(file);
   const auto* key = file->FindKey("K");
   ASSERT_TRUE(key);
@@ -93,15 +97,15 @@ TEST(WineRegistryFile, DataSizeCountsTheTerminator) {
 // A system.reg like Wine writes it, with the game's keys among others.
 std::string RealLookingSystemReg(const char* eol) {
   std::string text;
-  for (const char* line : {
-           "WINE REGISTRY Version 2", ";; All keys relative to \\\\Machine", "",
-           "#arch=win64", "",
-           "[Software\\\\Classes\\\\.exe] 1699999999", "#time=1da17400000000",
-           "@=\"exefile\"", "\"Content Type\"=\"application/x-msdownload\"", "",
-           "[Software\\\\Wow6432Node\\\\Millennium Interactive\\\\Creatures\\\\Hatchery\\\\0.1] 1700000000",
-           "#time=1da1747c66d0000", "\"Eggstra\"=\"xxxxxx\"", "\"Other\"=hex:01,02,\\", "  03,04", "",
-           "[Software\\\\Wow6432Node\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1700000000",
-           "\"Main Directory\"=\"C:\\\\Program Files (x86)\\\\Creatures\\\\\"", ""}) {
+  for (const char* line :
+       {"WINE REGISTRY Version 2", ";; All keys relative to \\\\Machine", "", "#arch=win64", "",
+        "[Software\\\\Classes\\\\.exe] 1699999999", "#time=1da17400000000", "@=\"exefile\"",
+        "\"Content Type\"=\"application/x-msdownload\"", "",
+        "[Software\\\\Wow6432Node\\\\Millennium Interactive\\\\Creatures\\\\Hatchery\\\\0.1] "
+        "1700000000",
+        "#time=1da1747c66d0000", "\"Eggstra\"=\"xxxxxx\"", "\"Other\"=hex:01,02,\\", "  03,04", "",
+        "[Software\\\\Wow6432Node\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1700000000",
+        "\"Main Directory\"=\"C:\\\\Program Files (x86)\\\\Creatures\\\\\"", ""}) {
     text += line;
     text += eol;
   }
@@ -130,16 +134,20 @@ TEST(WineRegistryFile, WriteChangesOnlyTheValueAndTheKeyTime) {
     EXPECT_EQ(edited, expected);
 
     // A key without the value gains one line after its last value; nothing else moves.
-    const auto* game = file->FindKeyFor32BitProgram("Software\\Millennium Interactive\\Creatures\\1.0");
+    const auto* game =
+        file->FindKeyFor32BitProgram("Software\\Millennium Interactive\\Creatures\\1.0");
     const std::string added = file->WithStringValue(*game, "Eggstra", "000000", 1700000000);
-    const std::string line = std::string("\"Main Directory\"=\"C:\\\\Program Files (x86)\\\\Creatures\\\\\"") + eol;
+    const std::string line =
+        std::string("\"Main Directory\"=\"C:\\\\Program Files (x86)\\\\Creatures\\\\\"") + eol;
     std::string expectedAdded = original;
-    expectedAdded.insert(expectedAdded.find(line) + line.size(), std::string("\"Eggstra\"=\"000000\"") + eol);
+    expectedAdded.insert(expectedAdded.find(line) + line.size(),
+                         std::string("\"Eggstra\"=\"000000\"") + eol);
     EXPECT_EQ(added, expectedAdded);
 
     // The edited text reads back.
     const auto reread = RegistryFile::Parse(edited);
-    const auto* again = reread->FindKeyFor32BitProgram("Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1");
+    const auto* again = reread->FindKeyFor32BitProgram(
+        "Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1");
     EXPECT_EQ(again->values[0].text, "x01xxx");
     EXPECT_EQ(again->values[1].dataSize, 4u) << "the hex value with its continuation";
   }

@@ -28,7 +28,6 @@ using testing::ReadText;
 using testing::WriteText;
 using namespace quillary::resources;
 
-
 class EggClinicTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
@@ -54,7 +53,9 @@ class EggClinicTest : public ::testing::Test {
     clinic->OnInitDialog();
   }
   template <typename T>
-  T* Control(int id) { return qobject_cast<T*>(clinic->GetDlgItem(id)); }
+  T* Control(int id) {
+    return qobject_cast<T*>(clinic->GetDlgItem(id));
+  }
   std::vector<std::string> Items(int id) {
     std::vector<std::string> items;
     auto* list = Control<QComboBox>(id);
@@ -68,7 +69,8 @@ TEST_F(EggClinicTest, StartsWithCandidatesDefaultsAndEverythingButTheCheckBoxesD
   EXPECT_EQ(clinic->windowTitle().toStdString(), "Hatchery Egg Clinic");
   for (int id = FatherList(1); id <= MotherList(6); ++id) {
     EXPECT_EQ(Items(id), (std::vector<std::string>{"anwen", "Cara"})) << id;
-    EXPECT_EQ(Control<QComboBox>(id)->currentText().toStdString(), "anwen") << "the last candidate added";
+    EXPECT_EQ(Control<QComboBox>(id)->currentText().toStdString(), "anwen")
+        << "the last candidate added";
     EXPECT_FALSE(Control<QComboBox>(id)->isEnabled());
   }
   for (int k = 1; k <= 6; ++k) {
@@ -118,7 +120,7 @@ TEST_F(EggClinicTest, LayEggsCopiesAndWritesTheOrder) {
   Control<QCheckBox>(SlotCheckBox(3))->click();
   Control<QComboBox>(FatherList(3))->setCurrentIndex(1);  // Cara
   Control<QPushButton>(FemaleButton(3))->click();
-  clinic->show();  // as its modal run shows it
+  clinic->show();                                                     // as its modal run shows it
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);  // the default button
   QApplication::sendEvent(clinic.get(), &enter);
   EXPECT_EQ(clinic->result(), QDialog::Accepted);
@@ -138,7 +140,8 @@ TEST_F(EggClinicTest, NoCandidatesAtAll) {
   EXPECT_EQ(clinic->outcome().order, "xxxxxx");
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[1],
-            "Egg 1 could not be prepared: there is no creature with a genome file to choose as a parent.");
+            "Egg 1 could not be prepared: there is no creature with a genome file to choose as a "
+            "parent.");
 }
 
 TEST_F(EggClinicTest, CancelEscapeAndTheCloseBoxChangeNothing) {
@@ -176,7 +179,8 @@ TEST_F(EggClinicTest, OpenedByTheMainWindow) {
     auto& egg = dynamic_cast<CEggClinicDlg&>(d);
     EXPECT_EQ(egg.m_pFirstCreature, catalogue);
     EXPECT_EQ(egg.parentWidget(), &window);
-    candidates = static_cast<std::size_t>(qobject_cast<QComboBox*>(egg.GetDlgItem(FatherList(1)))->count());
+    candidates =
+        static_cast<std::size_t>(qobject_cast<QComboBox*>(egg.GetDlgItem(FatherList(1)))->count());
     d.reject();
     return static_cast<int>(QDialog::Rejected);
   };

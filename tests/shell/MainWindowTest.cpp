@@ -50,8 +50,10 @@ class StatusWatcher final : public QObject {
 // The tree widget's items as MemoryTree renders them, without pictures.
 std::string Render(const QTreeWidget& tree) {
   std::string out;
-  std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item, int depth) {
-    out += std::string(2 * static_cast<std::size_t>(depth), ' ') + item->text(0).toStdString() + "\n";
+  std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item,
+                                                             int depth) {
+    out +=
+        std::string(2 * static_cast<std::size_t>(depth), ' ') + item->text(0).toStdString() + "\n";
     for (int i = 0; i < item->childCount(); ++i) add(item->child(i), depth + 1);
   };
   for (int i = 0; i < tree.topLevelItemCount(); ++i) add(tree.topLevelItem(i), 0);
@@ -73,15 +75,19 @@ class MainWindowTest : public ::testing::Test {
   }
   void Open() { window = std::make_unique<CLineageDlg>(registry, prompts); }
   template <typename T>
-  T* Control(int id) { return qobject_cast<T*>(window->GetDlgItem(id)); }
+  T* Control(int id) {
+    return qobject_cast<T*>(window->GetDlgItem(id));
+  }
   QTreeWidget& Tree() { return *Control<QTreeWidget>(kTree); }
   std::string Status() { return Control<QLabel>(kStatusLine)->toolTip().toStdString(); }
 
   // The view as the core builds it from the window's catalogue.
   std::string Expected(bool descendants) {
     MemoryTree tree;
-    if (descendants) quillary::ShowDescendants(tree, window->m_pFirstCreature);
-    else quillary::ShowAncestors(tree, window->m_pFirstCreature);
+    if (descendants)
+      quillary::ShowDescendants(tree, window->m_pFirstCreature);
+    else
+      quillary::ShowAncestors(tree, window->m_pFirstCreature);
     return tree.Render(false);
   }
 };
@@ -112,7 +118,8 @@ TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {
   Open();
   window->OnInitDialog();
   EXPECT_EQ(prompts.messages, std::vector<std::string>{std::string(kWorldNotDetected)});
-  EXPECT_EQ(prompts.browseTitles, std::vector<std::string>{"Select directory containing .exp files"});
+  EXPECT_EQ(prompts.browseTitles,
+            std::vector<std::string>{"Select directory containing .exp files"});
   // Cancelled: nothing loaded.
   EXPECT_EQ(Status(), "Registered path not found");
   EXPECT_EQ(Tree().topLevelItemCount(), 0);
@@ -220,7 +227,8 @@ TEST(MainWindow, MinimisedIconIsCentred) {
 // Every control of a template is made at its place, with its id, text and kind, and the Tab
 // order runs through the tab stops in template order.
 TEST(DialogTemplates, BuiltAsWritten) {
-  for (const DialogTemplate* t : {&MainWindowTemplate(), &AboutBoxTemplate(), &EggClinicTemplate()}) {
+  for (const DialogTemplate* t :
+       {&MainWindowTemplate(), &AboutBoxTemplate(), &EggClinicTemplate()}) {
     QDialog dialog;
     const auto controls = qt::BuildDialog(dialog, *t);
     ASSERT_EQ(controls.inTemplateOrder().size(), t->controls.size()) << t->caption;
@@ -247,7 +255,8 @@ TEST(DialogTemplates, BuiltAsWritten) {
     // The focus chain visits the tab stops in order.
     for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
       QWidget* next = stops[i]->nextInFocusChain();
-      while (next->focusPolicy() != Qt::StrongFocus && next != stops[i + 1]) next = next->nextInFocusChain();
+      while (next->focusPolicy() != Qt::StrongFocus && next != stops[i + 1])
+        next = next->nextInFocusChain();
       EXPECT_EQ(next, stops[i + 1]) << t->caption << " after tab stop " << i;
     }
   }
@@ -255,8 +264,9 @@ TEST(DialogTemplates, BuiltAsWritten) {
   QDialog dialog;
   const auto controls = qt::BuildDialog(dialog, MainWindowTemplate());
   const std::vector<std::pair<int, std::string>> texts = {
-      {kAncestorsButton, "&Ancestors"}, {kDescendantsButton, "&Descendants"}, {kUpdateButton, "&Update"},
-      {kBrowseButton, "Browse..."},     {kAboutButton, "About..."},           {kOk, "Close"},
+      {kAncestorsButton, "&Ancestors"}, {kDescendantsButton, "&Descendants"},
+      {kUpdateButton, "&Update"},       {kBrowseButton, "Browse..."},
+      {kAboutButton, "About..."},       {kOk, "Close"},
       {kFileNamesBox, "&File Names"},   {kEggsButton, "&Eggs ..."}};
   for (const auto& [id, text] : texts)
     EXPECT_EQ(controls.As<QAbstractButton>(id)->text().toStdString(), text) << id;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "catalogue/CreatureRecord.h"
 #include "catalogue/ParentLinks.h"

@@ -37,7 +37,8 @@ Outcome Tree(std::vector<std::string> args, Registry& registry) {
   for (const auto& a : args) argv.push_back(a.c_str());
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const int status = tree_tool::RunQuillaryTree(static_cast<int>(argv.size()), argv.data(), out, err, registry);
+  const int status =
+      tree_tool::RunQuillaryTree(static_cast<int>(argv.size()), argv.data(), out, err, registry);
   return {status, Contents(out), Contents(err)};
 }
 
@@ -48,7 +49,10 @@ std::string WindowTree(std::string mainDir, bool descendants, bool fileNames) {
   g_bShowFileNames = fileNames;
   LoadCatalogue(mainDir, head, window);
   MemoryTree tree;
-  if (descendants) ShowDescendants(tree, head); else ShowAncestors(tree, head);
+  if (descendants)
+    ShowDescendants(tree, head);
+  else
+    ShowAncestors(tree, head);
   g_bShowFileNames = 0;
   FreeCatalogue(head);
   return tree.Render(false);
@@ -59,7 +63,8 @@ std::string Json(const MemoryTree& tree) {
   std::string out = "[";
   std::function<void(std::size_t)> item = [&](std::size_t i) {
     const auto& it = tree.items()[i];
-    out += "{\"label\":\"" + it.label + "\",\"picture\":" + std::to_string(it.picture) + ",\"children\":[";
+    out += "{\"label\":\"" + it.label + "\",\"picture\":" + std::to_string(it.picture) +
+           ",\"children\":[";
     for (std::size_t k = 0; k < it.children.size(); ++k) {
       if (k) out += ',';
       item(it.children[k]);
@@ -108,7 +113,8 @@ TEST_F(QuillaryTreeTest, JsonHoldsLabelsPicturesAndChildren) {
   ShowDescendants(tree, head);
   FreeCatalogue(head);
   EXPECT_EQ(run.out, Json(tree));
-  EXPECT_NE(run.out.find("\"label\":\"Zo\xC3\xAB\""), std::string::npos) << "names decoded to UTF-8";
+  EXPECT_NE(run.out.find("\"label\":\"Zo\xC3\xAB\""), std::string::npos)
+      << "names decoded to UTF-8";
 }
 
 TEST_F(QuillaryTreeTest, JsonEscapesLabels) {
@@ -126,7 +132,8 @@ TEST_F(QuillaryTreeTest, ExitStatuses) {
   };
   std::filesystem::create_directory(dir / "empty");
   const std::string usage =
-      "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] [MAIN_DIRECTORY]\n";
+      "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] "
+      "[MAIN_DIRECTORY]\n";
   const std::vector<Case> cases = {
       {{}, 2, "Registered path not found\n"},
       {{(dir / "empty").string()}, 1, "No exported Norn files found\n"},

@@ -123,14 +123,18 @@ TEST(Views, EdgeCases) {
        "Solo\t0\n",
        "Solo\t0\n  Solo\t1\n"},
       {"two records with one identifier both list the child",
-       {{"Kid", "3KID", "1DUP", "dad1"}, {"Dup A", "1DUP", "mum1", "dad1"}, {"Dup B", "1dup", "mum2", "dad2"}},
+       {{"Kid", "3KID", "1DUP", "dad1"},
+        {"Dup A", "1DUP", "mum1", "dad1"},
+        {"Dup B", "1dup", "mum2", "dad2"}},
        "Dup A\t0\n  Mother: <Unknown> [mum1.gen]\t1\n  Father: <Unknown> [dad1.gen]\t2\n"
        "Dup B\t0\n  Mother: <Unknown> [mum2.gen]\t1\n  Father: <Unknown> [dad2.gen]\t2\n"
        "Kid\t0\n  Mother: Dup B\t1\n    Mother: <Unknown> [mum2.gen]\t1\n"
        "    Father: <Unknown> [dad2.gen]\t2\n  Father: <Unknown> [dad1.gen]\t2\n",
        "Dup A\t0\n  Kid\t1\nDup B\t0\n  Kid\t1\nKid\t0\n"},
       {"a child through both parents stands once; children in list order, not sorted",
-       {{"Zed", "2ZED", "1PAR", "1PAR"}, {"Amy", "3AMY", "mum1", "1par"}, {"Par", "1PAR", "mum1", "dad1"}},
+       {{"Zed", "2ZED", "1PAR", "1PAR"},
+        {"Amy", "3AMY", "mum1", "1par"},
+        {"Par", "1PAR", "mum1", "dad1"}},
        "Amy\t0\n  Mother: <Unknown> [mum1.gen]\t1\n  Father: Par\t2\n"
        "    Mother: <Unknown> [mum1.gen]\t1\n    Father: <Unknown> [dad1.gen]\t2\n"
        "Par\t0\n  Mother: <Unknown> [mum1.gen]\t1\n  Father: <Unknown> [dad1.gen]\t2\n"
@@ -146,7 +150,10 @@ TEST(Views, EdgeCases) {
        "Par\t0\n  Mother: <Unknown> [mum1.gen]\t1\n  Father: <Unknown> [dad1.gen]\t2\n",
        "Grendelkin\t0\nPar\t0\n"},
       {"top level without regard to case, Windows-1252 letters too",
-       {{"bob", "1B", "", ""}, {"\xC9mile", "2E", "", ""}, {"Alice", "3A", "", ""}, {"\xE9lan", "4E", "", ""}},
+       {{"bob", "1B", "", ""},
+        {"\xC9mile", "2E", "", ""},
+        {"Alice", "3A", "", ""},
+        {"\xE9lan", "4E", "", ""}},
        "Alice\t0\n  Mother: <Unknown> [.gen]\t1\n  Father: <Unknown> [.gen]\t2\n"
        "bob\t0\n  Mother: <Unknown> [.gen]\t1\n  Father: <Unknown> [.gen]\t2\n"
        "\xC3\xA9lan\t0\n  Mother: <Unknown> [.gen]\t1\n  Father: <Unknown> [.gen]\t2\n"

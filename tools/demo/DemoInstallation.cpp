@@ -10,8 +10,10 @@ namespace fs = std::filesystem;
 DemoCreature Creature(std::string folder, std::string file, std::string name, std::string id,
                       std::string mother, std::string father, bool hasGenome = true) {
   return {std::move(folder), std::move(file),
-          RealisticSize({.genomeId = std::move(id), .motherId = std::move(mother),
-                         .fatherId = std::move(father), .name = std::move(name)}),
+          RealisticSize({.genomeId = std::move(id),
+                         .motherId = std::move(mother),
+                         .fatherId = std::move(father),
+                         .name = std::move(name)}),
           hasGenome};
 }
 
@@ -87,7 +89,8 @@ std::string DemoSystemReg() {
          "\"Genetics Directory\"=\"C:\\\\Program Files (x86)\\\\Creatures\\\\Genetics\\\\\"\n"
          "\"Main Directory\"=\"C:\\\\Program Files (x86)\\\\Creatures\\\\\"\n"
          "\n"
-         "[Software\\\\Wow6432Node\\\\Millennium Interactive\\\\Creatures\\\\Hatchery\\\\0.1] 1700000000\n"
+         "[Software\\\\Wow6432Node\\\\Millennium Interactive\\\\Creatures\\\\Hatchery\\\\0.1] "
+         "1700000000\n"
          "#time=1da1747c66d0000\n"
          "\"Eggstra\"=\"xxxxxx\"\n"
          "\n";
@@ -104,7 +107,9 @@ DemoPaths WriteDemoPrefix(const fs::path& prefix, const std::vector<DemoCreature
     fs::create_directory_symlink(target, prefix / "dosdevices" / link);
   }
   WriteText(prefix / "system.reg", DemoSystemReg());
-  WriteText(prefix / "user.reg", "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n");
+  WriteText(prefix / "user.reg",
+            "WINE REGISTRY Version 2\n;; All keys relative to "
+            "\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n");
 
   for (const auto& c : creatures) {
     fs::path folder = paths.mainDir;
@@ -114,7 +119,8 @@ DemoPaths WriteDemoPrefix(const fs::path& prefix, const std::vector<DemoCreature
     if (!rest.empty()) folder /= rest;
     WriteExpFile(folder / c.file, c.layout);
     if (c.hasGenomeFile)
-      WriteText(paths.geneticsDir / (c.layout.genomeId + ".gen"), "dna3 genome of " + c.layout.genomeId + "\n");
+      WriteText(paths.geneticsDir / (c.layout.genomeId + ".gen"),
+                "dna3 genome of " + c.layout.genomeId + "\n");
   }
   WriteText(paths.geneticsDir / "Gren.gen", "dna3 genome of a Grendel\n");
   return paths;

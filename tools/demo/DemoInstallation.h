@@ -22,9 +22,9 @@ struct DemoCreature {
 std::vector<DemoCreature> DemoPopulation();
 
 struct DemoPaths {
-  std::filesystem::path prefix;      // the Wine prefix
-  std::filesystem::path mainDir;     // drive_c/Program Files (x86)/Creatures
-  std::filesystem::path geneticsDir; // .../Creatures/Genetics
+  std::filesystem::path prefix;       // the Wine prefix
+  std::filesystem::path mainDir;      // drive_c/Program Files (x86)/Creatures
+  std::filesystem::path geneticsDir;  // .../Creatures/Genetics
 };
 
 // Makes a Wine prefix at `prefix` as the game's installer leaves a 64-bit one: system.reg with

@@ -36,14 +36,20 @@ std::optional<Arguments> Parse(int argc, const char* const* argv) {
     };
     if (arg == "--view") {
       const auto v = value();
-      if (v == "ancestors") args.view = View::kAncestors;
-      else if (v == "descendants") args.view = View::kDescendants;
-      else return std::nullopt;
+      if (v == "ancestors")
+        args.view = View::kAncestors;
+      else if (v == "descendants")
+        args.view = View::kDescendants;
+      else
+        return std::nullopt;
     } else if (arg == "--format") {
       const auto v = value();
-      if (v == "text") args.format = Format::kText;
-      else if (v == "json") args.format = Format::kJson;
-      else return std::nullopt;
+      if (v == "text")
+        args.format = Format::kText;
+      else if (v == "json")
+        args.format = Format::kJson;
+      else
+        return std::nullopt;
     } else if (arg == "--file-names") {
       args.fileNames = true;
     } else if (arg == "--") {
@@ -110,7 +116,8 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
         view.AddAncestorItems(printer, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
     } else {
       const DescendantView view(m_pFirstCreature);
-      for (const CreatureRecord* r : order) view.AddDescendantItems(printer, r, kNoItem, kCreaturePicture);
+      for (const CreatureRecord* r : order)
+        view.AddDescendantItems(printer, r, kNoItem, kCreaturePicture);
     }
     printer.Finish();
     if (!printer.ok()) {

@@ -24,13 +24,17 @@ class Photographer final : public quillary::qt::ShellPrompts {
  public:
   explicit Photographer(const char* out) : out_(out) {}
   void MessageBox(QWidget*, std::string_view) override {}
-  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view) override { return std::nullopt; }
+  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view) override {
+    return std::nullopt;
+  }
   int RunModal(QDialog& dialog) override {
     dialog.show();
     QApplication::processEvents();
     if (dialog.windowTitle() == "Hatchery Egg Clinic") {
       for (int k : {1, 3}) {
-        if (auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("control%1").arg(quillary::resources::SlotCheckBox(k)))) box->click();
+        if (auto* box = dialog.findChild<QCheckBox*>(
+                QStringLiteral("control%1").arg(quillary::resources::SlotCheckBox(k))))
+          box->click();
       }
       QApplication::processEvents();
     }

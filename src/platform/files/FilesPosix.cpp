@@ -79,8 +79,8 @@ std::optional<DirectoryListing> ListDirectory(const std::string& path) {
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
       // The type is not in the entry, or it is a link: ask where it leads.
       struct stat target {};
-      isDirectory = ::fstatat(::dirfd(dir.get()), entry->d_name, &target, 0) == 0 &&
-                    S_ISDIR(target.st_mode);
+      isDirectory =
+          ::fstatat(::dirfd(dir.get()), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
     listing.entries.push_back({entry->d_name, isDirectory});
   }
@@ -125,8 +125,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& path) {
   if (!dir) return std::nullopt;
   while (const dirent* entry = ::readdir(dir.get())) {
     if (EqualsNoCase(entry->d_name, name)) {
-      return directory == "/" ? "/" + std::string(entry->d_name)
-                              : directory + "/" + entry->d_name;
+      return directory == "/" ? "/" + std::string(entry->d_name) : directory + "/" + entry->d_name;
     }
   }
   return std::nullopt;

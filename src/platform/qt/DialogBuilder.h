@@ -31,7 +31,9 @@ class DialogControls {
  public:
   QWidget* Item(int id) const;  // null when the dialog has no such control
   template <typename T>
-  T* As(int id) const { return qobject_cast<T*>(Item(id)); }
+  T* As(int id) const {
+    return qobject_cast<T*>(Item(id));
+  }
   const std::vector<QWidget*>& inTemplateOrder() const { return ordered_; }
   const DialogUnits& units() const { return units_; }
 

@@ -26,17 +26,28 @@ using namespace quillary::resources;
 
 const char* const* IconImage(int id) {
   switch (id) {
-    case kProgramIcon: return program_128_32_xpm;
-    case kFolderIcon: return folder_130_xpm;
-    case kMaleIcon: return male_137_xpm;
-    case kFemaleIcon: return female_139_xpm;
-    case kFirstEggIcon + 0: return egg_140_xpm;
-    case kFirstEggIcon + 1: return egg_141_xpm;
-    case kFirstEggIcon + 2: return egg_142_xpm;
-    case kFirstEggIcon + 3: return egg_143_xpm;
-    case kFirstEggIcon + 4: return egg_144_xpm;
-    case kFirstEggIcon + 5: return egg_145_xpm;
-    default: return nullptr;
+    case kProgramIcon:
+      return program_128_32_xpm;
+    case kFolderIcon:
+      return folder_130_xpm;
+    case kMaleIcon:
+      return male_137_xpm;
+    case kFemaleIcon:
+      return female_139_xpm;
+    case kFirstEggIcon + 0:
+      return egg_140_xpm;
+    case kFirstEggIcon + 1:
+      return egg_141_xpm;
+    case kFirstEggIcon + 2:
+      return egg_142_xpm;
+    case kFirstEggIcon + 3:
+      return egg_143_xpm;
+    case kFirstEggIcon + 4:
+      return egg_144_xpm;
+    case kFirstEggIcon + 5:
+      return egg_145_xpm;
+    default:
+      return nullptr;
   }
 }
 

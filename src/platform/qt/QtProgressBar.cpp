@@ -2,7 +2,8 @@
 
 namespace quillary::qt {
 namespace {
-constexpr int kPaintIntervalMs = 40;  // often enough to be seen moving, rarely enough to cost nothing
+constexpr int kPaintIntervalMs =
+    40;  // often enough to be seen moving, rarely enough to cost nothing
 }
 
 void QtProgressBar::SetRange(int minimum, int maximum) { bar_.setRange(minimum, maximum); }

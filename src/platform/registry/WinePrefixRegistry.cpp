@@ -46,7 +46,8 @@ std::optional<wine::RegistryFile> LoadSystemReg(const fs::path& prefix) {
 bool ReplaceFile(const fs::path& path, const std::string& content) {
   struct stat original {};
   if (::stat(path.c_str(), &original) != 0) return false;
-  std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string temporary =
+      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, original.st_mode & 07777) == 0;
@@ -141,8 +142,7 @@ class WinePrefixRegistry::Key final : public RegistryKey {
   }
 
   bool SetStringValue(std::string_view name, std::string_view text) override {
-    if (registry_.ServerRunning())
-      return registry_.WriteThroughServer(path_, win64_, name, text);
+    if (registry_.ServerRunning()) return registry_.WriteThroughServer(path_, win64_, name, text);
     return registry_.WriteFile(path_, name, text);
   }
 
@@ -247,9 +247,17 @@ bool WinePrefixRegistry::WriteFile(std::string_view keyPath, std::string_view na
 
 bool WinePrefixRegistry::WriteThroughServer(std::string_view keyPath, bool win64,
                                             std::string_view name, std::string_view text) {
-  std::vector<std::string> argv = {options_.wineCommand, "reg", "add",
-                                   "HKLM\\" + std::string(keyPath), "/v", std::string(name),
-                                   "/t", "REG_SZ", "/d", std::string(text), "/f"};
+  std::vector<std::string> argv = {options_.wineCommand,
+                                   "reg",
+                                   "add",
+                                   "HKLM\\" + std::string(keyPath),
+                                   "/v",
+                                   std::string(name),
+                                   "/t",
+                                   "REG_SZ",
+                                   "/d",
+                                   std::string(text),
+                                   "/f"};
   // The game is a 32-bit program: in a 64-bit prefix it reads the 32-bit view.
   if (win64) argv.push_back("/reg:32");
   return Run(argv, prefix_, options_.regTimeoutSeconds);

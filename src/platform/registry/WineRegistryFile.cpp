@@ -137,7 +137,7 @@ std::uint64_t FileTime(std::int64_t unixTime) {
 }  // namespace
 
 std::optional<std::pair<std::u16string, std::size_t>> ParseEscaped(std::string_view text,
-                                                                  std::size_t i, char end) {
+                                                                   std::size_t i, char end) {
   std::u16string out;
   while (i < text.size()) {
     const char c = text[i];
@@ -149,14 +149,30 @@ std::optional<std::pair<std::u16string, std::size_t>> ParseEscaped(std::string_v
     if (++i >= text.size()) return std::nullopt;
     const char e = text[i++];
     switch (e) {
-      case 'a': out += u'\a'; break;
-      case 'b': out += u'\b'; break;
-      case 'e': out += u'\x1b'; break;
-      case 'f': out += u'\f'; break;
-      case 'n': out += u'\n'; break;
-      case 'r': out += u'\r'; break;
-      case 't': out += u'\t'; break;
-      case 'v': out += u'\v'; break;
+      case 'a':
+        out += u'\a';
+        break;
+      case 'b':
+        out += u'\b';
+        break;
+      case 'e':
+        out += u'\x1b';
+        break;
+      case 'f':
+        out += u'\f';
+        break;
+      case 'n':
+        out += u'\n';
+        break;
+      case 'r':
+        out += u'\r';
+        break;
+      case 't':
+        out += u'\t';
+        break;
+      case 'v':
+        out += u'\v';
+        break;
       case 'x': {
         char16_t unit = 0;
         int digits = 0;
@@ -334,7 +350,8 @@ std::string RegistryFile::WithStringValue(const RegistryKeyEntry& key, std::stri
   if (existing) {
     const LineSpan& first = lines_[existing->firstLine];
     const LineSpan& last = lines_[existing->lastLine];
-    edits.push_back({first.offset, last.offset + last.length + last.endLength - first.offset, newLine});
+    edits.push_back(
+        {first.offset, last.offset + last.length + last.endLength - first.offset, newLine});
   } else {
     const LineSpan& last = lines_[key.lastLine];
     std::string insertion = newLine;

@@ -15,23 +15,23 @@ inline constexpr std::string_view kRegistryHeader = "WINE REGISTRY Version 2";
 enum class Architecture { kWin32, kWin64 };
 
 struct RegistryValue {
-  std::string name;   // as in the file, unescaped ("" for the default value @)
-  bool isText = false;  // one of the string types: `text` is its content up to the terminator
-  std::string text;   // UTF-8 for strings; the raw bytes up to the first zero for others
+  std::string name;          // as in the file, unescaped ("" for the default value @)
+  bool isText = false;       // one of the string types: `text` is its content up to the terminator
+  std::string text;          // UTF-8 for strings; the raw bytes up to the first zero for others
   std::size_t dataSize = 0;  // in the 8-bit form a reader receives, terminator included
   std::size_t firstLine = 0, lastLine = 0;  // continuation lines included
 };
 
 struct RegistryKeyEntry {
-  std::string path;  // unescaped, single backslashes between elements
-  std::size_t line = 0;        // the key line
-  std::size_t lastLine = 0;    // the last line of the key's block (values and # lines)
+  std::string path;          // unescaped, single backslashes between elements
+  std::size_t line = 0;      // the key line
+  std::size_t lastLine = 0;  // the last line of the key's block (values and # lines)
   std::vector<RegistryValue> values;
 };
 
 struct LineSpan {
-  std::size_t offset = 0;  // into the text
-  std::size_t length = 0;  // without the line end
+  std::size_t offset = 0;     // into the text
+  std::size_t length = 0;     // without the line end
   std::size_t endLength = 0;  // 0, 1 ("\n") or 2 ("\r\n")
 };
 
@@ -60,14 +60,16 @@ class RegistryFile {
   std::vector<RegistryKeyEntry> keys_;
   Architecture architecture_ = Architecture::kWin32;
 
-  std::string_view Line(std::size_t i) const { return {text_.data() + lines_[i].offset, lines_[i].length}; }
+  std::string_view Line(std::size_t i) const {
+    return {text_.data() + lines_[i].offset, lines_[i].length};
+  }
 };
 
 // Parses a quoted string's content after its opening quote, up to the unescaped `end`
 // character, with the file's escapes. Returns UTF-16 code units and the index just past `end`;
 // nothing when `end` never comes.
 std::optional<std::pair<std::u16string, std::size_t>> ParseEscaped(std::string_view text,
-                                                                  std::size_t from, char end);
+                                                                   std::size_t from, char end);
 
 // `text` (UTF-8) in the file's quoted form, without the quotes.
 std::string Escape(std::string_view text);
