@@ -15,6 +15,7 @@
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
 #include "platform/qt/DialogBuilder.h"
+#include "platform/qt/QtProgressBar.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "resources/ResourceIds.h"
 #include "shell/CLineageDlg.h"
@@ -212,6 +213,40 @@ TEST_F(MainWindowTest, AboutFromItsButtonAndFromSystemCommandsSixteenToThirtyOne
   EXPECT_EQ(window->systemMenu().actions().back()->text().toStdString(), "&About Quillary...");
   window->OnSysCommand(0xF060);  // SC_CLOSE: the Cancel command
   EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+// A load does not return to the event loop, so the bar must paint itself as it moves.
+TEST(MainWindow, ProgressBarPaintsWhileItIsStepped) {
+  QProgressBar widget;
+  widget.resize(150, 20);
+  widget.setValue(0);  // as the dialog builder leaves it
+  widget.show();
+  std::vector<int> painted;
+  struct Watcher final : QObject {
+    QProgressBar* bar;
+    std::vector<int>* painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted->push_back(bar->value());
+      return false;
+    }
+  } watcher;
+  watcher.bar = &widget;
+  watcher.painted = &painted;
+  QApplication::processEvents();  // on the screen, as the window is before a load
+  widget.installEventFilter(&watcher);
+  qt::QtProgressBar bar(widget, 0);
+  bar.SetRange(0, 8);
+  bar.SetStep(1);
+  for (int i = 0; i < 20; ++i) bar.StepIt();
+  bar.SetPos(0);
+  // Every position was on the screen, in order (a paint may come twice).
+  painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+  if (!painted.empty() && painted.front() == 0) painted.erase(painted.begin());
+  EXPECT_EQ(painted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 0}));
+}
+
+TEST(MainWindow, MessageCaptionIsTheProgramFileName) {
+  EXPECT_EQ(qt::ApplicationTitle().toStdString(), "quillary_shell_tests");
 }
 
 TEST(MainWindow, MinimisedIconIsCentred) {

@@ -10,7 +10,7 @@ void QtProgressBar::SetRange(int minimum, int maximum) { bar_.setRange(minimum, 
 
 void QtProgressBar::StepIt() {
   bar_.setValue(SteppedPosition(bar_.value(), step_, bar_.minimum(), bar_.maximum()));
-  if (sincePaint_.elapsed() >= kPaintIntervalMs) {
+  if (sincePaint_.elapsed() >= paintIntervalMs_) {
     bar_.repaint();
     sincePaint_.restart();
   }

@@ -11,7 +11,12 @@ namespace quillary::qt {
 // the bar paints itself now and then as it moves, for the player to see it.
 class QtProgressBar final : public ProgressControl {
  public:
-  explicit QtProgressBar(QProgressBar& bar) : bar_(bar) { sincePaint_.start(); }
+  // `paintIntervalMs`: the bar paints itself at most this often while it is stepped; often
+  // enough to be seen moving, rarely enough to cost a long load nothing.
+  explicit QtProgressBar(QProgressBar& bar, int paintIntervalMs = 40)
+      : bar_(bar), paintIntervalMs_(paintIntervalMs) {
+    sincePaint_.start();
+  }
 
   void SetRange(int minimum, int maximum) override;
   void SetStep(int step) override { step_ = step; }
@@ -20,6 +25,7 @@ class QtProgressBar final : public ProgressControl {
 
  private:
   QProgressBar& bar_;
+  int paintIntervalMs_;
   int step_ = 10;  // a progress bar's step until it is set
   QElapsedTimer sincePaint_;
 };
