@@ -121,12 +121,6 @@ std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first) {
   return order;
 }
 
-bool IsListedBeneath(const CreatureRecord& child, const CreatureRecord& record) {
-  return (EqualsNoCase(child.pszMotherId, record.pszGenomeId) ||
-          EqualsNoCase(child.pszFatherId, record.pszGenomeId)) &&
-         !EqualsNoCase(child.pszGenomeId, kGrendelGenomeId);
-}
-
 ChildIndex::ChildIndex(const CreatureRecord* first) {
   for (const CreatureRecord* r = first; r; r = r->pNext) records_.push_back(r);
   // The children of each identifier, in list order; a record whose own identifier is "Gren"

@@ -50,12 +50,9 @@ bool LabelLess(std::string_view a, std::string_view b);
 // The records in the order of their top-level items after the sort of a view.
 std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first);
 
-// The child rule: C is listed beneath R when C's mother's or father's identifier is R's
-// (without regard to case) and C's own identifier is not "Gren".
-bool IsListedBeneath(const CreatureRecord& child, const CreatureRecord& record);
-
 // The catalogue's records by position in list order, with each one's children by the child
-// rule: each child once, in list order. Built once per rebuild, so that finding the children
+// rule: C stands beneath R when C's mother's or father's identifier is R's (without regard to
+// case) and C's own identifier is not "Gren"; each child once, in list order. Built once per rebuild, so that finding the children
 // of an item costs as much as there are children, not a search of the whole catalogue.
 class ChildIndex {
  public:
