@@ -52,8 +52,9 @@ std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first);
 
 // The catalogue's records by position in list order, with each one's children by the child
 // rule: C stands beneath R when C's mother's or father's identifier is R's (without regard to
-// case) and C's own identifier is not "Gren"; each child once, in list order. Built once per rebuild, so that finding the children
-// of an item costs as much as there are children, not a search of the whole catalogue.
+// case) and C's own identifier is not "Gren"; each child once, in list order. Built once per
+// rebuild, so that finding the children of an item costs as much as there are children, not a
+// search of the whole catalogue.
 class ChildIndex {
  public:
   explicit ChildIndex(const CreatureRecord* first);
