@@ -1,11 +1,6 @@
 #include "platform/qt/QtProgressBar.h"
 
 namespace quillary::qt {
-namespace {
-constexpr int kPaintIntervalMs =
-    40;  // often enough to be seen moving, rarely enough to cost nothing
-}
-
 void QtProgressBar::SetRange(int minimum, int maximum) { bar_.setRange(minimum, maximum); }
 
 void QtProgressBar::StepIt() {
