@@ -163,7 +163,6 @@ void CLineageDlg::SetStatusText(std::string_view text) {
   // One line: a long path loses its middle, and the whole of it is in the tooltip.
   status->setText(status->fontMetrics().elidedText(full, Qt::ElideMiddle, status->width()));
   status->setToolTip(full);
-  statusText_ = display;
   status->repaint();  // a load does not return to the event loop until it ends
 }
 

@@ -80,7 +80,6 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   qt::QtTreeControl tree_;
   qt::QtProgressBar progress_;
   QMenu systemMenu_;  // the window's own copy of its system menu
-  std::string statusText_;
 };
 
 }  // namespace quillary
