@@ -51,9 +51,9 @@ bool ReplaceFile(const fs::path& path, const std::string& content) {
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, original.st_mode & 07777) == 0;
-  if (ok && ::fchown(fd, original.st_uid, original.st_gid) != 0) {
-    // Another owner cannot be kept unless we are root; the file stays ours and readable.
-  }
+  // Keeping another user's ownership needs root; without it the file stays ours, which is
+  // whose it was in the usual case of a player editing their own prefix.
+  (void)!::fchown(fd, original.st_uid, original.st_gid);
   for (std::size_t done = 0; ok && done < content.size();) {
     const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
