@@ -94,8 +94,7 @@ class IdentifierIndex {
   }
   // Longer identifiers cannot come from a file; they are kept apart, matched in full.
   std::uint32_t FindLong(const std::string& id, bool create) {
-    std::string folded;
-    for (const char c : id) folded += static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+    std::string folded = Folded(id);
     const auto found = long_.find(folded);
     if (found != long_.end()) return found->second;
     if (!create) return kNoGroup;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quillary {
@@ -10,6 +11,10 @@ namespace quillary {
 unsigned char FoldCase(unsigned char byte);
 
 bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// `text` with every byte folded: texts that are equal without regard to case fold alike, so
+// the folded text can serve as a key.
+std::string Folded(std::string_view text);
 
 // Negative, zero or positive, as strcmp, over the folded bytes.
 int CompareNoCase(std::string_view a, std::string_view b);

@@ -21,12 +21,6 @@ void AppendName(std::string& label, const std::string& name) {
   }
 }
 
-std::string Folded(std::string_view id) {
-  std::string folded(id);
-  for (char& c : folded) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-  return folded;
-}
-
 // The next code point of UTF-8 `s` at `i`, its case folded as the Windows-1252 letters fold.
 char32_t NextFolded(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);

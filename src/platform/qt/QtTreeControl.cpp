@@ -33,9 +33,9 @@ TreeItem QtTreeControl::InsertItem(TreeItem parent, std::string_view label, int 
 void QtTreeControl::SortTopLevel() {
   std::stable_sort(topLevel_.begin(), topLevel_.end(),
                    [](const auto& a, const auto& b) { return LabelLess(a.first, b.first); });
-  // Take the items out (with everything beneath them) and put them back in order.
-  const QList<QTreeWidgetItem*> taken = tree_.invisibleRootItem()->takeChildren();
-  (void)taken;
+  // Take the items out (with everything beneath them) and put them back in order; topLevel_
+  // holds the same items.
+  tree_.invisibleRootItem()->takeChildren();
   QList<QTreeWidgetItem*> ordered;
   ordered.reserve(static_cast<qsizetype>(topLevel_.size()));
   for (const auto& entry : topLevel_) ordered.push_back(entry.second);

@@ -3,15 +3,6 @@
 #include "text/CaseFold.h"
 
 namespace quillary {
-namespace {
-
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-  return folded;
-}
-
-}  // namespace
 
 class MemoryRegistry::Key final : public RegistryKey {
  public:
