@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
   g++-mingw-w64-x86-64
+  wine wine64
 )
 
 missing=()

@@ -9,7 +9,7 @@
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
 #include "platform/files/Files.h"
-#include "platform/registry/WinePrefixRegistry.h"
+#include "platform/wine/WinePrefixRegistry.h"
 #include "support/Catalogue.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"

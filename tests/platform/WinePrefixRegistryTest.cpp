@@ -1,4 +1,4 @@
-#include "platform/registry/WinePrefixRegistry.h"
+#include "platform/wine/WinePrefixRegistry.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
+#include "platform/wine/WineServer.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
 
@@ -27,7 +28,10 @@ class PrefixTest : public ::testing::Test {
   fs::path prefix = dir / "prefix";
   WinePrefixRegistry::Options options;
 
-  PrefixTest() { options.serverRoot = dir / "tmp"; }
+  PrefixTest() {
+    options.servers.upstreamRoot = dir / "tmp";
+    options.servers.temporaryDirectory = dir / "tmpdir";
+  }
 
   void MakePrefix() { demo::WriteDemoPrefix(prefix, {}); }
   WinePrefixRegistry Registry() { return WinePrefixRegistry(prefix, options); }
@@ -168,47 +172,71 @@ class FakeServer {
   int release_[2] = {-1, -1};
 };
 
-TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineReg) {
-  MakePrefix();
+// The directory a server of the prefix uses: upstream Wine's, or Debian's (named in the prefix).
+fs::path ServerDirectory(const fs::path& root, const fs::path& prefix, bool debian) {
   struct stat st {};
-  ASSERT_EQ(::stat(prefix.c_str(), &st), 0);
+  EXPECT_EQ(::stat(prefix.c_str(), &st), 0);
   char name[64];
   std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
                 static_cast<unsigned long long>(st.st_ino));
-  const fs::path serverDir = options.serverRoot / (".wine-" + std::to_string(::getuid())) / name;
+  if (debian) {
+    WriteText(prefix / "wineserver", "wine-Ab3dEf");
+    return root / "wine-Ab3dEf" / name;
+  }
+  return root / (".wine-" + std::to_string(st.st_uid)) / name;
+}
 
-  // A stand-in for wine that writes down how it was called and with which prefix.
+TEST_F(PrefixTest, ServerFoundWhereUpstreamAndDebianWineKeepIt) {
+  MakePrefix();
+  EXPECT_EQ(Registry().ServerState(), wine::ServerState::kStopped);
+  for (const bool debian : {false, true}) {
+    const fs::path serverDir = ServerDirectory(
+        debian ? options.servers.temporaryDirectory : options.servers.upstreamRoot, prefix, debian);
+    // A leftover directory without a held lock proves nothing.
+    WriteText(serverDir / "lock", "");
+    EXPECT_EQ(Registry().ServerState(), wine::ServerState::kStopped) << debian;
+    {
+      FakeServer server(serverDir / "lock");
+      EXPECT_EQ(Registry().ServerState(), wine::ServerState::kRunning) << debian;
+    }
+    EXPECT_EQ(Registry().ServerState(), wine::ServerState::kStopped) << debian;
+  }
+}
+
+TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineRegInTheKeysView) {
+  MakePrefix();
+  // A stand-in for wine that writes down each call, and answers a query for a value with the
+  // last value added, as `reg` prints it.
   const fs::path log = dir / "wine.log";
   const fs::path fakeWine = dir / "fake-wine";
-  WriteText(fakeWine, "#!/bin/sh\nprintf '%s|' \"$WINEPREFIX\" \"$@\" > '" + log.string() +
-                          "'\nexit ${FAKE_WINE_STATUS:-0}\n");
+  WriteText(fakeWine,
+            "#!/bin/sh\nprintf '%s|' \"$WINEPREFIX\" \"$@\" >> '" + log.string() + "'\necho >> '" +
+                log.string() + "'\n[ \"$2\" = add ] && echo \"$9\" > '" + (dir / "data").string() +
+                "'\n[ \"$2\" = query ] && [ \"$4\" = /v ] && printf '\\r\\nKEY\\r\\n    %s    "
+                "REG_SZ    %s\\r\\n' \"$5\" \"$(cat '" +
+                (dir / "data").string() + "')\"\nexit ${FAKE_WINE_STATUS:-0}\n");
   fs::permissions(fakeWine, fs::perms::owner_all);
-  options.wineCommand = fakeWine.string();
+  options.wine.program = fakeWine.string();
+  FakeServer server(ServerDirectory(options.servers.upstreamRoot, prefix, false) / "lock");
 
   const std::string before = ReadText(prefix / "system.reg");
-  {
-    // A leftover directory without a held lock proves nothing: the file is written.
-    fs::create_directories(serverDir);
-    WriteText(serverDir / "lock", "");
-    auto registry = Registry();
-    EXPECT_FALSE(registry.ServerRunning());
-  }
-  FakeServer server(serverDir / "lock");
   auto registry = Registry();
-  ASSERT_TRUE(registry.ServerRunning());
   auto key = registry.OpenKey(kHatcheryKey);
   ASSERT_TRUE(key);
   EXPECT_TRUE(key->SetStringValue(kEggOrderValue, "0x1x0x"));
-  EXPECT_EQ(ReadText(log),
-            prefix.string() +
-                "|reg|add|HKLM\\Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1"
-                "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|");
+  const std::string hatchery = "HKLM\\Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1";
+  EXPECT_EQ(ReadText(log), prefix.string() + "|reg|query|" + hatchery + "|/reg:32|\n" +
+                               prefix.string() + "|reg|add|" + hatchery +
+                               "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|\n" + prefix.string() +
+                               "|reg|query|" + hatchery + "|/v|Eggstra|/reg:32|\n");
   EXPECT_EQ(ReadText(prefix / "system.reg"), before) << "the server's file is left alone";
+  EXPECT_EQ(key->QueryValue(kEggOrderValue), "0x1x0x") << "read through the server";
 
   ::setenv("FAKE_WINE_STATUS", "1", 1);
   EXPECT_FALSE(key->SetStringValue(kEggOrderValue, "000000")) << "a failed reg is reported";
+  EXPECT_EQ(key->QueryValue(kEggOrderValue), "xxxxxx") << "the file, when the server fails";
   ::unsetenv("FAKE_WINE_STATUS");
-  options.wineCommand = (dir / "no-such-wine").string();
+  options.wine.program = (dir / "no-such-wine").string();
   EXPECT_FALSE(Registry().OpenKey(kHatcheryKey)->SetStringValue(kEggOrderValue, "000000"));
 }
 

@@ -1,8 +1,6 @@
-#include "platform/registry/WineRegistryFile.h"
+#include "platform/wine/WineRegistryFile.h"
 
 #include <gtest/gtest.h>
-
-#include "text/CaseFold.h"
 
 namespace quillary::wine {
 namespace {
@@ -60,15 +58,36 @@ TEST(WineRegistryFile, ValueCases) {
        "N", "v"},
       {"damaged value line is skipped", key + "\"Bad\"=\"unterminated\n\"N\"=\"v\"\n",
        "Software\\Game", "N", "v"},
+      // Shapes that Wine reads though it never writes them.
+      {"spaces around =", key + "\"N\" = \"v\"\n", "Software\\Game", "N", "v"},
+      {"indented lines", "  " + key + "\t\"N\"=\"v\"\n", "Software\\Game", "N", "v"},
+      {"the later of two lines wins", key + "\"N\"=\"old\"\n\"n\"=\"new\"\n", "Software\\Game", "N",
+       "new"},
+      {"a key in two blocks is one key, the later value wins",
+       key + "\"N\"=\"first\"\n[software\\\\GAME] 1\n\"N\"=\"second\"\n", "Software\\Game", "N",
+       "second"},
+      {"a damaged later line leaves the value empty", key + "\"N\"=\"v\"\n\"N\"=garbage\n",
+       "Software\\Game", "N", ""},
+      {"a string value is complete on its line",
+       key + "\"S\"=\"C:\\\\\"\n[Software\\\\Next] 1\n\"N\"=\"next\"\n", "Software\\Next", "N",
+       "next"},
+      {"hex continuation takes the next line whatever it is",
+       key + "\"H\"=hex:00,\\\n[Software\\\\Next] 1\n\"N\"=\"next\"\n", "Software\\Game", "N",
+       "next"},
+      {"text after a closing quote is ignored", key + "\"N\"=\"v\" trailing\n", "Software\\Game",
+       "N", "v"},
+      {"the file may end after a CR", key + "\"N\"=\"v\"\r", "Software\\Game", "N", "v"},
+      {"#arch inside a block is no architecture",
+       "[Software\\\\Other] 1\n#arch=win64\n[Software\\\\Wow6432Node\\\\Game] 1\n\"N\"=\"wow\"\n",
+       "Software\\Game", "N", "(none)"},
   };
   for (const auto& c : cases) {
     const auto file = RegistryFile::Parse(kHeader + c.body);
     ASSERT_TRUE(file) << c.what;
-    const auto* entry = file->FindKeyFor32BitProgram(c.key);
+    const auto match = file->FindKeyFor32BitProgram(c.key);
     std::string got = "(none)";
-    if (entry) {
-      for (const auto& v : entry->values)
-        if (quillary::EqualsNoCase(v.name, c.value)) got = v.text;
+    if (match) {
+      if (const auto* v = RegistryFile::FindValue(*match->key, c.value)) got = v->text;
     }
     EXPECT_EQ(got, c.expected) << c.what;
   }
@@ -117,10 +136,12 @@ TEST(WineRegistryFile, WriteChangesOnlyTheValueAndTheKeyTime) {
     const std::string original = RealLookingSystemReg(eol);
     const auto file = RegistryFile::Parse(original);
     ASSERT_TRUE(file);
-    const auto* hatchery =
+    const auto hatchery =
         file->FindKeyFor32BitProgram("Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1");
     ASSERT_TRUE(hatchery);
-    const std::string edited = file->WithStringValue(*hatchery, "Eggstra", "x01xxx", 1800000000);
+    EXPECT_EQ(hatchery->view, View::k32Bit);
+    const auto edited = file->WithStringValue(*hatchery->key, "Eggstra", "x01xxx", 1800000000);
+    ASSERT_TRUE(edited);
 
     std::string expected = original;
     auto replace = [&](const std::string& from, const std::string& to) {
@@ -131,25 +152,88 @@ TEST(WineRegistryFile, WriteChangesOnlyTheValueAndTheKeyTime) {
     replace("Hatchery\\\\0.1] 1700000000", "Hatchery\\\\0.1] 1800000000");
     replace("#time=1da1747c66d0000", "#time=1dda4c66b338000");
     replace("\"Eggstra\"=\"xxxxxx\"", "\"Eggstra\"=\"x01xxx\"");
-    EXPECT_EQ(edited, expected);
+    EXPECT_EQ(*edited, expected);
 
-    // A key without the value gains one line after its last value; nothing else moves.
-    const auto* game =
+    // A key without the value gains one line after its key line; nothing else moves.
+    const auto game =
         file->FindKeyFor32BitProgram("Software\\Millennium Interactive\\Creatures\\1.0");
-    const std::string added = file->WithStringValue(*game, "Eggstra", "000000", 1700000000);
-    const std::string line =
-        std::string("\"Main Directory\"=\"C:\\\\Program Files (x86)\\\\Creatures\\\\\"") + eol;
+    const auto added = file->WithStringValue(*game->key, "Eggstra", "000000", 1700000000);
+    const std::string keyLine =
+        std::string(
+            "[Software\\\\Wow6432Node\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1700000000") +
+        eol;
     std::string expectedAdded = original;
-    expectedAdded.insert(expectedAdded.find(line) + line.size(),
+    expectedAdded.insert(expectedAdded.find(keyLine) + keyLine.size(),
                          std::string("\"Eggstra\"=\"000000\"") + eol);
     EXPECT_EQ(added, expectedAdded);
 
     // The edited text reads back.
-    const auto reread = RegistryFile::Parse(edited);
-    const auto* again = reread->FindKeyFor32BitProgram(
+    const auto reread = RegistryFile::Parse(*edited);
+    const auto again = reread->FindKeyFor32BitProgram(
         "Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1");
-    EXPECT_EQ(again->values[0].text, "x01xxx");
-    EXPECT_EQ(again->values[1].dataSize, 4u) << "the hex value with its continuation";
+    EXPECT_EQ(RegistryFile::FindValue(*again->key, "Eggstra")->text, "x01xxx");
+    EXPECT_EQ(RegistryFile::FindValue(*again->key, "Other")->dataSize, 4u)
+        << "the hex value with its continuation";
+  }
+}
+
+// Hand-edited layouts: what the write makes of each. The key is Software\Game, the value
+// "Eggstra" set to "111111" at time 2 ("#time=19db1ded66fad00" is the FILETIME of 2).
+TEST(WineRegistryFile, WriteCases) {
+  struct Case {
+    const char* what;
+    std::string body;      // after the header
+    std::string expected;  // the whole body after the write; "(refused)" when nothing is written
+  };
+  const std::string refused = "(refused)";
+  const std::vector<Case> cases = {
+      {"#time after a value line, then another key",
+       "[Software\\\\Game] 1\n\"Eggstra\"=\"xxxxxx\"\n#time=1\n[Software\\\\Next] 1\n\"A\"=\"b\"\n",
+       "[Software\\\\Game] 2\n\"Eggstra\"=\"111111\"\n#time=19db1ded66fad00\n[Software\\\\Next] "
+       "1\n\"A\"=\"b\"\n"},
+      {"a key in two blocks: the block holding the value Wine reads",
+       "[Software\\\\Game] 1\n\"Eggstra\"=\"old\"\n[SOFTWARE\\\\game] 1\n\"Eggstra\"=\"later\"\n",
+       "[Software\\\\Game] 1\n\"Eggstra\"=\"old\"\n[SOFTWARE\\\\game] 2\n\"Eggstra\"=\"111111\"\n"},
+      {"a key in two blocks without the value: the later block",
+       "[Software\\\\Game] 1\n\"A\"=\"b\"\n[software\\\\game] 1\n#time=1\n\"C\"=\"d\"\n",
+       "[Software\\\\Game] 1\n\"A\"=\"b\"\n[software\\\\game] "
+       "2\n#time=19db1ded66fad00\n\"Eggstra\"=\"111111\"\n\"C\"=\"d\"\n"},
+      {"spaces round = and an indented line keep their indent",
+       "[Software\\\\Game] 1\n  \"Eggstra\" = \"xxxxxx\"\n",
+       "[Software\\\\Game] 2\n  \"Eggstra\"=\"111111\"\n"},
+      {"a string ending in an escaped backslash does not continue",
+       "[Software\\\\Game] 1\n\"Dir\"=\"C:\\\\\"\n[Software\\\\Next] 1\n\"Eggstra\"=\"n\"\n",
+       "[Software\\\\Game] 2\n\"Eggstra\"=\"111111\"\n\"Dir\"=\"C:\\\\\"\n[Software\\\\Next] "
+       "1\n\"Eggstra\"=\"n\"\n"},
+      {"a hex value that swallows the next key line: the value is in this key",
+       "[Software\\\\Game] 1\n\"H\"=hex:00,\\\n[Software\\\\Next] 1\n\"Eggstra\"=\"n\"\n",
+       "[Software\\\\Game] 2\n\"H\"=hex:00,\\\n[Software\\\\Next] 1\n\"Eggstra\"=\"111111\"\n"},
+      {"a value continued over lines becomes one line",
+       "[Software\\\\Game] 1\n\"Eggstra\"=hex(1):41,00,\\\n  42,00\n\"Z\"=\"z\"\n",
+       "[Software\\\\Game] 2\n\"Eggstra\"=\"111111\"\n\"Z\"=\"z\"\n"},
+      {"the file ends after the CR of a CRLF", "[Software\\\\Game] 1\r\n\"A\"=\"b\"\r",
+       "[Software\\\\Game] 2\r\n\"Eggstra\"=\"111111\"\r\n\"A\"=\"b\"\r"},
+      {"the file ends on the key line", "[Software\\\\Game] 1",
+       "[Software\\\\Game] 2\n\"Eggstra\"=\"111111\""},
+      {"the file ends on the key line and a CR", "[Software\\\\Game] 1\r",
+       "[Software\\\\Game] 2\r\n\"Eggstra\"=\"111111\""},
+      {"a key line without a time", "[Software\\\\Game]\n",
+       "[Software\\\\Game]\n\"Eggstra\"=\"111111\"\n"},
+      {"a zero byte: Wine's reading is in doubt",
+       std::string("[Software\\\\Game] 1\n\"A\"=\"b\0\"\n", 26), refused},
+      {"an empty path element: the key may be another",
+       "[Software\\\\\\\\Game] 1\n[Software\\\\Game] 1\n", refused},
+      {"an unknown #arch: Wine stops reading and never saves the file",
+       "[Software\\\\Game] 1\n[damaged\n#arch=win65\n", refused},
+  };
+  for (const auto& c : cases) {
+    const auto file = RegistryFile::Parse(kHeader + c.body);
+    ASSERT_TRUE(file) << c.what;
+    const auto* key = file->FindKey("Software\\Game");
+    std::optional<std::string> edited;
+    if (key) edited = file->WithStringValue(*key, "Eggstra", "111111", 2);
+    EXPECT_EQ(edited.value_or(refused), c.expected == refused ? refused : kHeader + c.expected)
+        << c.what;
   }
 }
 

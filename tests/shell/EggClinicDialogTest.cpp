@@ -11,7 +11,7 @@
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
 #include "platform/registry/MemoryRegistry.h"
-#include "platform/registry/WinePrefixRegistry.h"
+#include "platform/wine/WinePrefixRegistry.h"
 #include "resources/ResourceIds.h"
 #include "shell/CEggClinicDlg.h"
 #include "shell/CLineageDlg.h"

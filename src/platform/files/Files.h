@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The file operations that the catalogue and the egg clinic need of the platform, in one place.
@@ -49,9 +51,9 @@ struct FileBytes {
 };
 
 // The whole content of a regular file. Nothing when the path is not a regular file (a FIFO, a
-// device or a socket is never opened), is empty, cannot be opened, cannot be read, or when the
-// memory cannot be had.
-std::optional<FileBytes> ReadRegularFile(const std::string& path);
+// device or a socket is never opened), is empty, is larger than `maxSize`, cannot be opened,
+// cannot be read, or when the memory cannot be had.
+std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize = SIZE_MAX);
 
 // The path under which a file exists: `path` itself, or else the same directory with the last
 // component matched without regard to case, as Windows (and the game under Wine) would find
@@ -63,5 +65,13 @@ std::optional<std::string> FindIgnoringCase(const std::string& path);
 // target whole. When the target exists under another case of its name, that file is replaced.
 // False when the copy could not be made; the old target is then untouched.
 bool CopyFileReplacing(const std::string& source, const std::string& target);
+
+// Replaces the regular file `path` by one holding `content`, never leaving it torn: the content
+// is written to a temporary file in the same directory with the old file's permissions (and
+// owner, where that may be kept), flushed, then renamed over it, and the rename flushed.
+// `beforeRename`, when given, runs just before the rename. False when the file could not be
+// replaced; it is then as it was.
+bool ReplaceFileContents(const std::string& path, std::string_view content,
+                         const std::function<void()>& beforeRename = {});
 
 }  // namespace quillary::files

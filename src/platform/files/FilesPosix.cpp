@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string_view>
 
@@ -63,6 +64,32 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
+// Writes `content` to a temporary file beside `target` with `mode` (and `owner`, where that
+// may be kept), flushes it and renames it over `target`, then flushes the directory so that the
+// rename itself lasts.
+bool WriteReplacing(const std::string& target, std::string_view content, mode_t mode,
+                    std::optional<std::pair<uid_t, gid_t>> owner,
+                    const std::function<void()>& beforeRename) {
+  const auto [directory, name] = SplitLastComponent(target);
+  std::string temporary = directory + "/." + name + ".XXXXXX";
+  FileDescriptor fd(::mkstemp(temporary.data()));
+  if (!fd.valid()) return false;
+  // Keeping another user's ownership needs root; without it the file stays ours, which is
+  // whose it was in the usual case of a player's own files.
+  if (owner) (void)!::fchown(fd.get(), owner->first, owner->second);
+  const bool written =
+      WriteAll(fd.get(), reinterpret_cast<const unsigned char*>(content.data()), content.size()) &&
+      ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0 && fd.Close();
+  if (written && beforeRename) beforeRename();
+  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) ::fsync(dir.get());
+  return true;
+}
+
 }  // namespace
 
 std::optional<DirectoryListing> ListDirectory(const std::string& path) {
@@ -92,13 +119,15 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::optional<FileBytes> ReadRegularFile(const std::string& path) {
+std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) {
   // Opened without blocking (a FIFO would wait for a writer), never made the controlling
   // terminal, and read only once it is known to be a regular file.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      static_cast<std::uintmax_t>(st.st_size) > maxSize)
+    return std::nullopt;
 
   FileBytes bytes;
   bytes.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(st.st_size)]);
@@ -142,18 +171,21 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   if (::stat(destination.c_str(), &destinationStat) == 0 && !S_ISREG(destinationStat.st_mode))
     return false;  // never replace a directory or a device
 
-  const auto [directory, name] = SplitLastComponent(destination);
-  std::string temporary = directory + "/." + name + ".XXXXXX";
-  FileDescriptor fd(::mkstemp(temporary.data()));
-  if (!fd.valid()) return false;
-  const bool written = (!content || WriteAll(fd.get(), content->data.get(), content->size)) &&
-                       ::fchmod(fd.get(), sourceStat.st_mode & 0777) == 0 &&
-                       ::fsync(fd.get()) == 0 && fd.Close();
-  if (!written || ::rename(temporary.c_str(), destination.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  const std::string_view bytes =
+      content ? std::string_view(reinterpret_cast<const char*>(content->data.get()), content->size)
+              : std::string_view();
+  return WriteReplacing(destination, bytes, sourceStat.st_mode & 0777, std::nullopt, {});
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view content,
+                         const std::function<void()>& beforeRename) {
+  // A link keeps being a link: the file it leads to is the one replaced.
+  std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
+  if (!real) return false;
+  struct stat original {};
+  if (::stat(real.get(), &original) != 0 || !S_ISREG(original.st_mode)) return false;
+  return WriteReplacing(real.get(), content, original.st_mode & 07777,
+                        std::make_pair(original.st_uid, original.st_gid), beforeRename);
 }
 
 }  // namespace quillary::files

@@ -79,13 +79,14 @@ bool PathExists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<FileBytes> ReadRegularFile(const std::string& path) {
+std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) {
   // Shared with nobody while it is read, as the game expects of its own files.
   Handle file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x7FFFFFFF)
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x7FFFFFFF ||
+      static_cast<std::uint64_t>(size.QuadPart) > maxSize)
     return std::nullopt;
   FileBytes bytes;
   bytes.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size.QuadPart)]);
@@ -110,6 +111,39 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   const std::string temporary = directory + "\\~" + name + ".tmp";
   if (!::CopyFileA(source.c_str(), temporary.c_str(), FALSE)) return false;
   if (!::MoveFileExA(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ::DeleteFileA(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quillary::files
+
+namespace quillary::files {
+
+bool ReplaceFileContents(const std::string& path, std::string_view content,
+                         const std::function<void()>& beforeRename) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  const auto [directory, name] = SplitLastComponent(path);
+  const std::string temporary = directory + "\\~" + name + ".tmp";
+  {
+    Handle file(::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()),
+                                &written, nullptr) &&
+                    written == content.size() && ::FlushFileBuffers(file.get());
+    if (!ok) {
+      ::DeleteFileA(temporary.c_str());
+      return false;
+    }
+  }
+  if (beforeRename) beforeRename();
+  if (!::MoveFileExA(temporary.c_str(), path.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ::DeleteFileA(temporary.c_str());
     return false;
