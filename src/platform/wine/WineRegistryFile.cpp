@@ -471,28 +471,6 @@ std::optional<std::string> RegistryFile::WithStringValue(const RegistryKeyEntry&
   std::vector<Edit> edits;
   const RegistryValue* existing = FindValue(key, name);
   const Block& block = blocks_[existing ? existing->block : key.blocks.back()];
-  if (existing) {
-    // The lines Wine reads for the value become one line, indented as the first was.
-    const Line& first = lines_[existing->firstLine];
-    const Line& last = lines_[existing->lastLine];
-    const std::string_view indent =
-        LineText(existing->firstLine).substr(0, SkipSpace(LineText(existing->firstLine), 0));
-    const std::size_t end = last.offset + last.length;
-    edits.push_back({first.offset, end - first.offset, std::string(indent) + content});
-  } else {
-    const Line& after = lines_[block.lastOptionLine];
-    const std::size_t end = after.offset + after.length + after.endLength;
-    std::string insertion =
-        content + std::string(after.endLength
-                                  ? text_.substr(after.offset + after.length, after.endLength)
-                                  : std::string(fileEol));
-    if (after.endLength == 0) {
-      // The last line of the file: give it a line end first ("\r" already there makes "\r\n").
-      const bool endsInCr = end > 0 && text_[end - 1] == '\r';
-      insertion = (endsInCr ? std::string("\n") : std::string(fileEol)) + content;
-    }
-    edits.push_back({end, 0, insertion});
-  }
   {
     // The key line's seconds, as the server reads them (" %u" after the closing bracket).
     const std::string_view line = LineText(block.keyLine);
@@ -515,8 +493,31 @@ std::optional<std::string> RegistryFile::WithStringValue(const RegistryKeyEntry&
     edits.push_back({lines_[*block.timeLine].offset + at, digits - at, buffer});
   }
 
-  std::sort(edits.begin(), edits.end(),
-            [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
+  // Pushed last: an insertion at the end of a time line comes after the line's new digits.
+  if (existing) {
+    // The lines Wine reads for the value become one line, indented as the first was.
+    const Line& first = lines_[existing->firstLine];
+    const Line& last = lines_[existing->lastLine];
+    const std::string_view indent =
+        LineText(existing->firstLine).substr(0, SkipSpace(LineText(existing->firstLine), 0));
+    const std::size_t end = last.offset + last.length;
+    edits.push_back({first.offset, end - first.offset, std::string(indent) + content});
+  } else {
+    const Line& after = lines_[block.lastOptionLine];
+    const std::size_t end = after.offset + after.length + after.endLength;
+    std::string insertion =
+        content + std::string(after.endLength
+                                  ? text_.substr(after.offset + after.length, after.endLength)
+                                  : std::string(fileEol));
+    if (after.endLength == 0) {
+      // The last line of the file: give it a line end first ("\r" already there makes "\r\n").
+      const bool endsInCr = end > 0 && text_[end - 1] == '\r';
+      insertion = (endsInCr ? std::string("\n") : std::string(fileEol)) + content;
+    }
+    edits.push_back({end, 0, insertion});
+  }
+  std::stable_sort(edits.begin(), edits.end(),
+                   [](const Edit& a, const Edit& b) { return a.offset < b.offset; });
   std::string out;
   out.reserve(text_.size() + content.size() + 32);
   std::size_t copied = 0;
