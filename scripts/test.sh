@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: a g++ build, a clang build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a cross-compile of the core and quillary-tree for Windows.
+# UndefinedBehaviorSanitizer, the fuzz targets for a short while, and a cross-compile of the
+# core and quillary-tree for Windows. The tests against real Wine run in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -19,6 +20,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzz targets, briefly"
+bash scripts/fuzz.sh 30
 
 echo "== Windows cross-compile (mingw-w64)"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (the code under test instrumented for coverage) and runs
+# each for SECONDS (default 30) from seeds made here: real exports, the demo prefix's
+# system.reg and the tests' wineboot system.reg where they exist.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DQUILLARY_FUZZ=ON -DQUILLARY_SANITIZE=ON -DQUILLARY_TESTS=OFF -DQUILLARY_BENCH=OFF \
+  -DQUILLARY_GUI=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build build-fuzz --target creature_file_reader_fuzz wine_registry_file_fuzz
+
+rm -f build-fuzz/crash-* build-fuzz/leak-*
+corpus=build-fuzz/corpus
+mkdir -p "$corpus/exp" "$corpus/reg"
+find ../shared/real-exp -name '*.exp' -exec cp -t "$corpus/exp" {} + 2>/dev/null || true
+for reg in build/demo-prefix/system.reg build/tests/wine-template/system.reg; do
+  [[ -f "$reg" ]] && head -c 65536 "$reg" > "$corpus/reg/$(echo "$reg" | tr / _)"
+done
+printf 'WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\A] 1\n#time=1\n"Eggstra"="x"\n"H"=hex:00,\\\n  01\n[software\\\\a] 2\n  "Eggstra" = "y"\n' \
+  > "$corpus/reg/small"
+
+run() {
+  local target=$1 dir=$2 maxlen=$3
+  echo "-- $target for ${seconds}s"
+  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len="$maxlen" -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/ "$dir" 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==|SUMMARY)' || true
+  # A crash leaves its input behind and ends the run red.
+  if compgen -G "build-fuzz/crash-*" >/dev/null || compgen -G "build-fuzz/leak-*" >/dev/null; then
+    echo "$target found a failing input: $(ls build-fuzz/crash-* build-fuzz/leak-* 2>/dev/null)" >&2
+    exit 1
+  fi
+}
+run creature_file_reader_fuzz "$corpus/exp" 100000
+run wine_registry_file_fuzz "$corpus/reg" 8192
