@@ -97,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(false);
     }
   }
+  // A value already as written leaves its line as it was.
+  for (const auto l : b) valueSeen = valueSeen || Trimmed(l) == line;
   Check(valueSeen);
   return 0;
 }
