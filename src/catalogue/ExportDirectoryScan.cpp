@@ -1,5 +1,6 @@
 #include "catalogue/ExportDirectoryScan.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -22,6 +23,19 @@ struct PendingDirectory {
   std::vector<std::string> subdirectories;
   std::size_t next = 0;
 };
+
+// The order in which a directory's entries are read, the same on every platform and file system:
+// by name with ASCII letters compared as upper case (the order NTFS and Wine list them in),
+// names that differ only there by their bytes. Where two exported files hold one identifier,
+// the reading order decides which a child is linked to, so it must not be the file system's.
+bool ListedBefore(const files::DirectoryEntry& a, const files::DirectoryEntry& b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto order = std::lexicographical_compare_three_way(
+      a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), [&](char p, char q) {
+        return static_cast<unsigned char>(upper(p)) <=> static_cast<unsigned char>(upper(q));
+      });
+  return order != 0 ? order < 0 : a.name < b.name;
+}
 
 std::string Join(const std::string& directory, const std::string& name) {
   std::string path = directory;
@@ -47,6 +61,7 @@ int ScanExportDirectory(const std::string& directory, CreatureRecord** head,
     // An empty directory is the root: its entries' paths are the separator and their names.
     auto listing = files::ListDirectory(path.empty() ? std::string(1, files::kSeparator) : path);
     if (!listing || !walked.insert(listing->id).second) return;
+    std::sort(listing->entries.begin(), listing->entries.end(), ListedBefore);
     PendingDirectory pending{std::move(path), {}, 0};
     for (const auto& entry : listing->entries) {
       if (EndsWithNoCase(entry.name, ".exp")) {

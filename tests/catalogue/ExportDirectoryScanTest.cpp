@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "ExpFileWriter.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"
@@ -49,12 +51,22 @@ TEST_F(ScanTest, OwnEntriesBeforeSubdirectoriesAndEverySubdirectoryInFull) {
   // Every entry is stepped, the unusable one too.
   EXPECT_EQ(progress.stepCount, 5);
 
-  // The list runs from the file read last: a first, then each subdirectory in full, in
-  // whichever order the platform lists "sub" and "other".
-  const auto names = NamesFromHead();
-  const std::vector<std::string> subFirst = {"e", "d", "c", "a"};
-  const std::vector<std::string> otherFirst = {"d", "c", "e", "a"};
-  EXPECT_TRUE(names == subFirst || names == otherFirst) << ::testing::PrintToString(names);
+  // The list runs from the file read last: a first, then each subdirectory in full, "other"
+  // before "sub".
+  EXPECT_EQ(NamesFromHead(), (std::vector<std::string>{"d", "c", "e", "a"}));
+}
+
+TEST_F(ScanTest, EntriesAreReadInOneOrderOnEveryFileSystem) {
+  // By name with ASCII letters as upper case, as NTFS and Wine list them ('_' after 'Z'),
+  // names that differ only in case by their bytes; whatever order the file system keeps.
+  for (const char* name :
+       {"zed.exp", "_x.exp", "a.exp", "B.exp", "A.exp", "\xC9mile.exp", "b1.exp"})
+    Exp(name, name);
+  Read(dir.str());
+  auto names = NamesFromHead();
+  std::reverse(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.exp", "a.exp", "B.exp", "b1.exp", "zed.exp",
+                                             "_x.exp", "\xC9mile.exp"}));
 }
 
 TEST_F(ScanTest, DirectoryNamedExpIsCountedAndWalked) {

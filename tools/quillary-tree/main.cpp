@@ -1,5 +1,9 @@
 #include <csignal>
 #include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "QuillaryTree.h"
 
@@ -7,6 +11,10 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
   // A closed pipe is a failed write, reported by the status, not a kill.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef _WIN32
+  // The same bytes as on every other platform: UTF-8 with "\n" line ends, not text mode's "\r\n".
+  _setmode(_fileno(stdout), _O_BINARY);
 #endif
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

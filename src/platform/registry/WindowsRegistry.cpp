@@ -37,11 +37,18 @@ class WindowsKey final : public RegistryKey {
 class WindowsRegistry final : public Registry {
  public:
   std::unique_ptr<RegistryKey> OpenKey(std::string_view path) override {
-    // RegOpenKeyA opens; unlike RegCreateKeyA it never makes the key.
-    HKEY key = nullptr;
+    // The game and its Hatchery are 32-bit programs: their keys are in the 32-bit view, where
+    // a 64-bit Windows (and a 64-bit Wine prefix) keeps them under Wow6432Node. A key that is
+    // only in the default view is opened there. RegOpenKeyExA, unlike RegCreateKeyExA, never
+    // makes the key; MAXIMUM_ALLOWED asks for what RegOpenKeyA would get.
     const std::string keyPath(path);
-    if (::RegOpenKeyA(HKEY_LOCAL_MACHINE, keyPath.c_str(), &key) != ERROR_SUCCESS) return nullptr;
-    return std::make_unique<WindowsKey>(key);
+    for (const REGSAM view : {REGSAM{KEY_WOW64_32KEY}, REGSAM{0}}) {
+      HKEY key = nullptr;
+      if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, MAXIMUM_ALLOWED | view, &key) ==
+          ERROR_SUCCESS)
+        return std::make_unique<WindowsKey>(key);
+    }
+    return nullptr;
   }
 };
 
