@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: a g++ build, a clang build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz targets for a short while, and a cross-compile of the
-# core and quillary-tree for Windows. The tests against real Wine run in both builds.
+# UndefinedBehaviorSanitizer, the fuzz targets for a short while, and the Windows build with its
+# tests run under Wine. The tests against real Wine run in the Linux builds too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 bash scripts/setup.sh
+# The players' real exports sit in ../shared beside the checkout: a test that reads them fails
+# without them instead of skipping.
+export QUILLARY_REQUIRE_REAL_EXP=1
 
 echo "== g++ build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
@@ -24,7 +27,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== fuzz targets, briefly"
 bash scripts/fuzz.sh 30
 
-echo "== Windows cross-compile (mingw-w64)"
+echo "== Windows build (mingw-w64), its tests and quillary-tree.exe run under Wine"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_CXX_FLAGS=-Werror \
+  -DQUILLARY_LINUX_TREE="$PWD/build/tools/quillary-tree/quillary-tree" >/dev/null
 cmake --build build-windows -j "$jobs"
+ctest --test-dir build-windows --output-on-failure

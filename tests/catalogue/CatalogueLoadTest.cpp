@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ExpFileWriter.h"
+#include "platform/files/Files.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 
@@ -29,7 +30,7 @@ TEST_F(LoadTest, ReadsLinksAppendsGrendelAndShowsAncestors) {
   demo::WriteExpFile(dir / "a.exp", {.genomeId = "1MUM", .name = "Mum"});
   demo::WriteExpFile(dir / "b.exp",
                      {.genomeId = "2KID", .motherId = "1mum", .fatherId = "gren", .name = "Kid"});
-  m_szMainDir = dir.str() + "/";
+  m_szMainDir = dir.str() + files::kSeparator;
   Load();
 
   EXPECT_EQ(m_szMainDir, dir.str());
@@ -61,11 +62,12 @@ TEST_F(LoadTest, ReadsLinksAppendsGrendelAndShowsAncestors) {
 
 TEST_F(LoadTest, OnlyOneTrailingSeparatorIsRemoved) {
   demo::WriteExpFile(dir / "a.exp", {.name = "A"});
-  m_szMainDir = dir.str() + "//";
+  const std::string separator(1, files::kSeparator);
+  m_szMainDir = dir.str() + separator + separator;
   Load();
-  EXPECT_EQ(m_szMainDir, dir.str() + "/");
-  EXPECT_EQ(window.statusTexts.back(), dir.str() + "/");
-  EXPECT_EQ(m_pFirstCreature->pszFilePath, dir.str() + "//a.exp");
+  EXPECT_EQ(m_szMainDir, dir.str() + separator);
+  EXPECT_EQ(window.statusTexts.back(), dir.str() + separator);
+  EXPECT_EQ(m_pFirstCreature->pszFilePath, dir.str() + separator + separator + "a.exp");
 }
 
 TEST_F(LoadTest, CountingNothingChangesNothingButTheStatusAndTheSeparator) {
@@ -76,7 +78,7 @@ TEST_F(LoadTest, CountingNothingChangesNothingButTheStatusAndTheSeparator) {
   window.calls.clear();
 
   std::filesystem::create_directory(dir / "empty");
-  m_szMainDir = (dir / "empty").string() + "/";
+  m_szMainDir = (dir / "empty").string() + files::kSeparator;
   Load();
   EXPECT_EQ(m_szMainDir, (dir / "empty").string());
   EXPECT_EQ(m_pFirstCreature, before);

@@ -1,15 +1,19 @@
 #include "catalogue/CreatureFileReader.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "ExpFileWriter.h"
+#include "platform/files/Files.h"
 #include "support/TempDir.h"
 #include "text/Utf8.h"
 
@@ -158,7 +162,7 @@ TEST_F(ReadCreatureFileTest, MakesRecordAtHeadWithItsPath) {
   EXPECT_EQ(head->pNext->pPrev, head);
   EXPECT_EQ(head->pPrev, nullptr);
   const CreatureRecord& a = *head->pNext;
-  EXPECT_EQ(a.pszFilePath, dir.str() + "/a.exp");
+  EXPECT_EQ(a.pszFilePath, dir.str() + files::kSeparator + "a.exp");
   EXPECT_EQ(a.pszGenomeId, "1AAA");
   EXPECT_EQ(a.pszMotherId, "mum1");
   EXPECT_EQ(a.pszFatherId, "dad1");
@@ -166,6 +170,8 @@ TEST_F(ReadCreatureFileTest, MakesRecordAtHeadWithItsPath) {
   EXPECT_EQ(a.pFather, nullptr);
 }
 
+#ifndef _WIN32
+// FIFOs, devices and sockets are POSIX's.
 TEST_F(ReadCreatureFileTest, EntriesThatAreNotRegularFilesYieldNothingAndNeverBlock) {
   std::filesystem::create_directory(dir / "dir.exp");
   ASSERT_EQ(::mkfifo((dir / "fifo.exp").c_str(), 0600), 0);
@@ -185,11 +191,16 @@ TEST_F(ReadCreatureFileTest, EntriesThatAreNotRegularFilesYieldNothingAndNeverBl
     ReadCreatureFile(dir.str(), name, &head);
   EXPECT_EQ(Count(), 0);
 }
+#endif
 
 // Files that players really exported, with what an independent reading found in them.
 TEST(RealExports, ReadAsExpected) {
   const std::filesystem::path folder = QUILLARY_REAL_EXP_DIR;
-  if (!std::filesystem::exists(folder / "expected.tsv")) GTEST_SKIP() << "no real exports here";
+  if (!std::filesystem::exists(folder / "expected.tsv")) {
+    // CI has them beside the checkout: there, their absence is a failure, not a skip.
+    if (std::getenv("QUILLARY_REQUIRE_REAL_EXP")) FAIL() << "no real exports at " << folder;
+    GTEST_SKIP() << "no real exports here";
+  }
   std::ifstream expected(folder / "expected.tsv");
   std::string line;
   int checked = 0;

@@ -65,8 +65,12 @@ TEST_F(ScanTest, EntriesAreReadInOneOrderOnEveryFileSystem) {
   Read(dir.str());
   auto names = NamesFromHead();
   std::reverse(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"A.exp", "a.exp", "B.exp", "b1.exp", "zed.exp",
-                                             "_x.exp", "\xC9mile.exp"}));
+  std::vector<std::string> expected = {"A.exp",   "a.exp",  "B.exp",       "b1.exp",
+                                       "zed.exp", "_x.exp", "\xC9mile.exp"};
+  // Where names are found without regard to case (Windows), "a.exp" replaced "A.exp"'s content.
+  if (std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()) == 6)
+    expected.erase(expected.begin() + 1);
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(ScanTest, DirectoryNamedExpIsCountedAndWalked) {
@@ -89,7 +93,8 @@ TEST_F(ScanTest, MissingAndUnreadableDirectoriesContributeNothing) {
   Exp("locked/x.exp", "x");
   Exp("open/y.exp", "y");
   fs::permissions(dir / "locked", fs::perms::none);
-  if (::access((dir / "locked").c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not bind root";
+  if (::access((dir / "locked").string().c_str(), R_OK) == 0)
+    GTEST_SKIP() << "permissions do not bind root";
   EXPECT_EQ(Read(dir.str()), 1);
 }
 
@@ -102,8 +107,9 @@ TEST_F(ScanTest, EntryThatVanishedSinceTheCountIsCountedButYieldsNothing) {
   EXPECT_EQ(NamesFromHead(), std::vector<std::string>{"a"});
 }
 
+#ifndef _WIN32
 // Ten thousand levels: the walk keeps its own stack, and the levels whose path is longer than
-// the platform allows are simply unreadable.
+// the platform allows are simply unreadable. (Windows paths end at 260 characters, long before.)
 TEST_F(ScanTest, TenThousandLevelsDeepEnds) {
   const fs::path start = fs::current_path();
   fs::current_path(dir.path());
@@ -130,6 +136,7 @@ TEST_F(ScanTest, TenThousandLevelsDeepEnds) {
   }
   fs::current_path(start);
 }
+#endif
 
 TEST(SteppedPosition, WrapsPastTheMaximum) {
   int position = 0;

@@ -7,6 +7,7 @@
 #include "DemoInstallation.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
+#include "platform/files/Files.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"
@@ -91,7 +92,7 @@ TEST_F(QuillaryTreeTest, PrintsTheWindowsTreeInEveryViewAndForm) {
     for (const bool fileNames : {false, true}) {
       std::vector<std::string> args = {"--view", descendants ? "descendants" : "ancestors"};
       if (fileNames) args.push_back("--file-names");
-      args.push_back(mainDir + "/");
+      args.push_back(mainDir + files::kSeparator);
       const Outcome run = Tree(args, registry);
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.err, "");
@@ -153,7 +154,7 @@ TEST_F(QuillaryTreeTest, ExitStatuses) {
 }
 
 TEST_F(QuillaryTreeTest, WithoutADirectoryTheRegisteredOneIsLoaded) {
-  registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + "/");
+  registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + files::kSeparator);
   const Outcome run = Tree({}, registry);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, WindowTree(mainDir, false, false));

@@ -101,11 +101,14 @@ DemoPaths WriteDemoPrefix(const fs::path& prefix, const std::vector<DemoCreature
   paths.geneticsDir = paths.mainDir / "Genetics";
   fs::create_directories(paths.geneticsDir);
   fs::create_directories(prefix / "dosdevices");
+#ifndef _WIN32
+  // The drives of a prefix are links into the host; on Windows its folders serve alone.
   for (const auto& [link, target] : {std::pair{"c:", "../drive_c"}, std::pair{"z:", "/"}}) {
     std::error_code ignored;
     fs::remove(prefix / "dosdevices" / link, ignored);
     fs::create_directory_symlink(target, prefix / "dosdevices" / link);
   }
+#endif
   WriteText(prefix / "system.reg", DemoSystemReg());
   WriteText(prefix / "user.reg",
             "WINE REGISTRY Version 2\n;; All keys relative to "

@@ -28,7 +28,9 @@ struct DirectoryId {
 
 struct DirectoryEntry {
   std::string name;
-  // The entry is a directory, or a link that leads to one.
+  // The entry is a directory to walk: on POSIX systems a directory or a link that leads to one
+  // (the walk remembers where it has been); on Windows a directory that is not a junction or a
+  // symbolic link.
   bool isDirectory = false;
 };
 

@@ -69,8 +69,12 @@ std::optional<DirectoryListing> ListDirectory(const std::string& path) {
   do {
     const std::string_view name = data.cFileName;
     if (name == "." || name == "..") continue;
-    listing.entries.push_back(
-        {data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    // Junctions and symbolic links are not entered: every profile's "Application Data"
+    // junction leads back to its own parent, and under Wine the profile's folders lead into
+    // the host's home, and from there to the whole host through the prefix's drive links.
+    const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                           (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    listing.entries.push_back({data.cFileName, directory});
   } while (::FindNextFileA(find.get(), &data));
   return listing;
 }

@@ -1,0 +1,71 @@
+# The tests of the Windows build: the core and quillary-tree on the Windows platform layer,
+# cross-compiled with mingw-w64 and run under Wine (CTest runs them through `wine`).
+# GoogleTest is built from Debian's source for it (libgtest-dev ships /usr/src/googletest).
+set(QUILLARY_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source, for Windows")
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(${QUILLARY_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_library(quillary_test_support STATIC support/TempDir.cpp)
+target_include_directories(quillary_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(quillary_test_support PUBLIC quillary_core quillary_demo gtest)
+
+# Everything that holds on both platforms. Left out, with the reason:
+# - platform/FilesTest.cpp, WineRegistryFileTest.cpp, WinePrefixRegistryTest.cpp, wine/*: the
+#   POSIX file layer and the Wine prefix backend, which the Windows build does not have;
+# - clinic/EggOrderTest.cpp: it lays eggs into a Wine prefix through that backend;
+# - shell/*: the Qt window is not part of this build.
+add_executable(quillary_core_tests
+  catalogue/CreatureFileReaderTest.cpp
+  catalogue/ExportDirectoryScanTest.cpp
+  catalogue/ParentLinksTest.cpp
+  catalogue/CatalogueLoadTest.cpp
+  catalogue/GameInstallationTest.cpp
+  trees/ViewsTest.cpp
+  tools/QuillaryTreeTest.cpp
+)
+target_link_libraries(quillary_core_tests PRIVATE quillary_test_support quillary_tree_tool gtest_main)
+# Under Wine the host's folders are drive Z:.
+get_filename_component(real_exp "${QUILLARY_REAL_EXP_DIR}" ABSOLUTE)
+if(CMAKE_CROSSCOMPILING)
+  set(real_exp "Z:${real_exp}")
+endif()
+target_compile_definitions(quillary_core_tests PRIVATE QUILLARY_REAL_EXP_DIR="${real_exp}")
+target_link_options(quillary_core_tests PRIVATE -static)
+# GCC 12 warns falsely of overlapping copies in string + char (its bug 105329).
+target_compile_options(quillary_core_tests PRIVATE -Wno-restrict)
+
+# Tests of those files that cannot hold on Windows, by name:
+set(QUILLARY_WINDOWS_LEFT_OUT
+  # Directory symbolic links: Wine cannot make them, and Windows walks do not enter them.
+  ScanTest.LinksBackIntoTheWalkEndIt
+  # Permissions that lock a directory are POSIX's; Windows has access lists.
+  ScanTest.MissingAndUnreadableDirectoriesContributeNothing
+)
+list(JOIN QUILLARY_WINDOWS_LEFT_OUT ":" left_out)
+
+find_program(QUILLARY_WINE wine)
+if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE)
+  set(prefix ${CMAKE_CURRENT_BINARY_DIR}/wine-prefix)
+  add_test(NAME windows_wine_prefix
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine/make-template-prefix.sh ${prefix})
+  set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP windows_prefix TIMEOUT 300)
+  add_test(NAME windows_core_tests
+           COMMAND ${QUILLARY_WINE} $<TARGET_FILE:quillary_core_tests> --gtest_filter=-${left_out})
+  set_tests_properties(windows_core_tests PROPERTIES FIXTURES_REQUIRED windows_prefix TIMEOUT 300
+    ENVIRONMENT "WINEPREFIX=${prefix};WINEDEBUG=-all")
+else()
+  add_test(NAME windows_core_tests COMMAND quillary_core_tests --gtest_filter=-${left_out})
+endif()
+
+# The Windows quillary-tree under Wine against the Linux one (the README's test command passes
+# the Linux build's), on the real exports.
+set(QUILLARY_LINUX_TREE "" CACHE FILEPATH "The Linux build's quillary-tree, to compare with")
+if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_LINUX_TREE)
+  add_test(NAME windows_tree_matches_linux
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/compare-quillary-tree.sh
+                   ${QUILLARY_LINUX_TREE} $<TARGET_FILE:quillary-tree> ${QUILLARY_REAL_EXP_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/compare-prefix)
+  set_tests_properties(windows_tree_matches_linux PROPERTIES TIMEOUT 300)
+endif()
