@@ -6,7 +6,7 @@
 
 #include "platform/qt/Pictures.h"
 #include "resources/ResourceIds.h"
-#include "text/CaseFold.h"
+#include "text/DisplayOrder.h"
 #include "text/Utf8.h"
 
 Q_DECLARE_METATYPE(const quillary::CreatureRecord*)
@@ -22,17 +22,23 @@ const CreatureRecord* RecordOf(const QComboBox* list, int index) {
   return list->itemData(index).value<const CreatureRecord*>();
 }
 
-// Adds `record` at its place in a list sorted by name without regard to case (after any equal
-// name), keeping the record with the item; the new item's index.
-int AddSorted(QComboBox& list, const CreatureRecord* record) {
-  int at = 0;
-  while (at < list.count() && CompareNoCase(RecordOf(&list, at)->pszName, record->pszName) <= 0)
-    ++at;
-  std::string name;
-  AppendWindows1252AsUtf8(name, record->pszName);
-  list.insertItem(at, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                  QVariant::fromValue(record));
-  return at;
+// The candidates as every list shows them: by name in alphabetical order, equal names in
+// catalogue order (as each addition went after the equal names already there).
+std::vector<std::pair<QString, const CreatureRecord*>> SortedByName(
+    const std::vector<const CreatureRecord*>& candidates) {
+  std::vector<std::pair<std::string, const CreatureRecord*>> named;
+  for (const CreatureRecord* record : candidates) {
+    std::string name;
+    AppendWindows1252AsUtf8(name, record->pszName);
+    named.emplace_back(std::move(name), record);
+  }
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    return CompareForDisplay(a.first, b.first) < 0;
+  });
+  std::vector<std::pair<QString, const CreatureRecord*>> items;
+  for (const auto& [name, record] : named)
+    items.emplace_back(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), record);
+  return items;
 }
 
 }  // namespace
@@ -58,10 +64,16 @@ int CEggClinicDlg::DoModal() {
 }
 
 bool CEggClinicDlg::OnInitDialog() {
+  // Each candidate was added to every list in turn and made its selection: the lists end
+  // sorted, with the last candidate selected.
   const auto candidates = EggCandidates(m_pFirstCreature, m_szGeneticsDir);
-  for (const CreatureRecord* record : candidates) {
-    for (int id = FatherList(1); id <= MotherList(kEggSlots); ++id) {
-      if (auto* list = controls_.As<QComboBox>(id)) list->setCurrentIndex(AddSorted(*list, record));
+  const auto items = SortedByName(candidates);
+  for (int id = FatherList(1); id <= MotherList(kEggSlots); ++id) {
+    auto* list = controls_.As<QComboBox>(id);
+    if (!list) continue;
+    for (const auto& [name, record] : items) {
+      list->addItem(name, QVariant::fromValue(record));
+      if (record == candidates.back()) list->setCurrentIndex(list->count() - 1);
     }
   }
   const QIcon male = qt::Icon(kMaleIcon), female = qt::Icon(kFemaleIcon);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/CaseFold.h"
+#include "text/DisplayOrder.h"
 #include "text/Utf8.h"
 
 namespace quillary {
@@ -18,36 +19,6 @@ void AppendName(std::string& label, const std::string& name) {
     label += kUnknownName;
   } else {
     AppendWindows1252AsUtf8(label, name);
-  }
-}
-
-// The next code point of UTF-8 `s` at `i`, its case folded as the Windows-1252 letters fold.
-char32_t NextFolded(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  char32_t cp = b0;
-  std::size_t length = 1;
-  if (b0 >= 0xC0 && b0 < 0xE0 && i + 1 < s.size()) {
-    cp = ((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F), length = 2;
-  } else if (b0 >= 0xE0 && b0 < 0xF0 && i + 2 < s.size()) {
-    cp = ((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F), length = 3;
-  } else if (b0 >= 0xF0 && i + 3 < s.size()) {
-    cp = ((b0 & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-         (s[i + 3] & 0x3F),
-    length = 4;
-  }
-  i += length;
-  if (cp < 0x100) return FoldCase(static_cast<unsigned char>(cp));
-  switch (cp) {
-    case 0x0160:
-      return 0x0161;  // S caron
-    case 0x0152:
-      return 0x0153;  // OE
-    case 0x017D:
-      return 0x017E;  // Z caron
-    case 0x0178:
-      return 0x00FF;  // Y diaeresis
-    default:
-      return cp;
   }
 }
 
@@ -86,15 +57,7 @@ bool ShowsFatherItem(const CreatureRecord& record) {
   return !(record.pFather && EqualsNoCase(record.pFather->pszGenomeId, record.pszGenomeId));
 }
 
-bool LabelLess(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const char32_t x = NextFolded(a, i);
-    const char32_t y = NextFolded(b, j);
-    if (x != y) return x < y;
-  }
-  return i >= a.size() && j < b.size();
-}
+bool LabelLess(std::string_view a, std::string_view b) { return CompareForDisplay(a, b) < 0; }
 
 std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first) {
   struct Entry {

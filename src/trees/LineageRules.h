@@ -43,8 +43,8 @@ void ComposeParentLabel(std::string& label, AncestorKind kind, const CreatureRec
 bool ShowsMotherItem(const CreatureRecord& record);
 bool ShowsFatherItem(const CreatureRecord& record);
 
-// The order of top-level items: labels compared without regard to case (the Windows-1252
-// letters included); ties keep their order.
+// The order of top-level items: labels in alphabetical order (CompareForDisplay); ties keep
+// their order.
 bool LabelLess(std::string_view a, std::string_view b);
 
 // The records in the order of their top-level items after the sort of a view.

@@ -186,6 +186,16 @@ TEST(Views, GrendelGathersTheChildrenOfGren) {
   EXPECT_EQ(Descendants(catalogue.head), "Grendel\t0\n  Kai\t1\n  Nan\t1\nKai\t0\nNan\t0\n");
 }
 
+TEST(Views, TopLevelInAlphabeticalOrder) {
+  // Names are the game's Windows-1252 bytes: 0xC9 is E with an acute accent.
+  Catalogue catalogue({{"Zed", "1ZED", "", ""},
+                       {"\xC9mile", "2EMI", "", ""},
+                       {"O'Neil", "3ONE", "", ""},
+                       {"olaf", "4OLA", "", ""}});
+  EXPECT_EQ(Descendants(catalogue.head),
+            "\xC3\x89mile\t0\nGrendel\t0\nolaf\t0\nO'Neil\t0\nZed\t0\n");
+}
+
 TEST(Views, EmptyCatalogueLeavesTheTreeEmptyAndRedrawsOnce) {
   MemoryTree tree;
   tree.InsertItem(kNoItem, "old", 0);
