@@ -132,6 +132,18 @@ TEST_F(EggOrderTest, FailedCopyLeavesTheEggOutAndTellsThePlayer) {
   EXPECT_EQ(Eggstra(), "xxx1xx");
 }
 
+TEST_F(EggOrderTest, ReadOnlyTargetIsAFailedCopy) {
+  WriteText(paths.geneticsDir / "dad2.gen", "kept");
+  fs::permissions(paths.geneticsDir / "dad2.gen", fs::perms::owner_read);
+  std::array<EggSlot, kEggSlots> eggs{};
+  eggs[1] = {true, bran, alba, EggGender::kMale};
+  const auto outcome = Lay(eggs);
+  EXPECT_EQ(outcome.order, "xxxxxx");
+  EXPECT_EQ(outcome.notPrepared, std::vector<int>{2});
+  EXPECT_EQ(Genome("dad2.gen"), "kept");
+  EXPECT_EQ(fs::status(paths.geneticsDir / "dad2.gen").permissions(), fs::perms::owner_read);
+}
+
 TEST_F(EggOrderTest, SlotWithoutParentsIsLeftOut) {
   std::array<EggSlot, kEggSlots> eggs{};
   eggs[1] = {true, nullptr, nullptr, EggGender::kFemale};

@@ -48,7 +48,14 @@ TEST(Files, FailedCopyLeavesTheTargetWhole) {
   EXPECT_FALSE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/dad1.gen"));
   EXPECT_FALSE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/nowhere/mum2.gen"));
   EXPECT_EQ(ReadText(dir / "mum1.gen"), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+  // A read-only target is not to be written, by its owner or by root.
+  WriteText(dir / "dad2.gen", "kept");
+  fs::permissions(dir / "dad2.gen", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_FALSE(files::CopyFileReplacing(dir.str() + "/1ABC.gen", dir.str() + "/DAD2.gen"));
+  EXPECT_EQ(ReadText(dir / "dad2.gen"), "kept");
+  EXPECT_EQ(fs::status(dir / "dad2.gen").permissions(),
+            fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ std::optional<std::string> FindIgnoringCase(const std::string& path);
 // Copies `source` to `target`, replacing it. The copy is written to a temporary file in the
 // target's directory, flushed, then renamed over the target, so a failure leaves the old
 // target whole. When the target exists under another case of its name, that file is replaced.
-// False when the copy could not be made; the old target is then untouched.
+// False when the copy could not be made, or the target exists and may not be written (it is
+// read-only); the old target is then untouched.
 bool CopyFileReplacing(const std::string& source, const std::string& target);
 
 // Replaces the regular file `path` by one holding `content`, never leaving it torn: the content

@@ -168,8 +168,13 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
 
   const std::string destination = FindIgnoringCase(target).value_or(target);
   struct stat destinationStat {};
-  if (::stat(destination.c_str(), &destinationStat) == 0 && !S_ISREG(destinationStat.st_mode))
-    return false;  // never replace a directory or a device
+  if (::stat(destination.c_str(), &destinationStat) == 0) {
+    if (!S_ISREG(destinationStat.st_mode)) return false;  // never replace a directory or a device
+    // A read-only target (no write permission for anyone, as Windows' read-only attribute, or
+    // none for us) is not to be written; a rename would replace it all the same.
+    if ((destinationStat.st_mode & 0222) == 0 || ::access(destination.c_str(), W_OK) != 0)
+      return false;
+  }
 
   const std::string_view bytes =
       content ? std::string_view(reinterpret_cast<const char*>(content->data.get()), content->size)

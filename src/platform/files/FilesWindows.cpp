@@ -111,6 +111,9 @@ std::optional<std::string> FindIgnoringCase(const std::string& path) {
 }
 
 bool CopyFileReplacing(const std::string& source, const std::string& target) {
+  // A read-only target is not to be written; a move would replace it all the same.
+  const DWORD attributes = ::GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   const auto [directory, name] = SplitLastComponent(target);
   const std::string temporary = directory + "\\~" + name + ".tmp";
   if (!::CopyFileA(source.c_str(), temporary.c_str(), FALSE)) return false;
