@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -187,7 +188,16 @@ void CLineageDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CLineageDlg::contextMenuEvent(QContextMenuEvent* event) {
-  // The window manager owns the title bar's menu; the window's own is on its background.
+  // The window manager owns the title bar's menu; the window's own is on its background (and
+  // its static texts and frames), not on the controls a player works with.
+  const QWidget* under = childAt(event->pos());
+  const bool background = !under || qobject_cast<const QLabel*>(under) ||
+                          qobject_cast<const QGroupBox*>(under) ||
+                          under->metaObject() == &QFrame::staticMetaObject;
+  if (!background) {
+    event->ignore();
+    return;
+  }
   systemMenu_.exec(event->globalPos());
 }
 

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "DemoInstallation.h"
@@ -215,6 +218,39 @@ TEST_F(MainWindowTest, AboutFromItsButtonAndFromSystemCommandsSixteenToThirtyOne
   EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 
+TEST_F(MainWindowTest, SystemMenuOnTheBackgroundNotOnTheTree) {
+  Register();
+  Open();
+  window->OnInitDialog();
+  QTreeWidget& tree = Tree();
+  tree.setCurrentItem(tree.topLevelItem(0));
+  const QPoint onItem = tree.visualItemRect(tree.topLevelItem(1)).center();
+  for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, onItem, tree.viewport()->mapToGlobal(onItem), Qt::RightButton,
+                      type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, {});
+    QApplication::sendEvent(tree.viewport(), &click);
+  }
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0)) << "a right-click moves no selection";
+
+  // Whether a context menu event opens the system menu (closed again as soon as it is open).
+  auto opens = [&](QWidget* target, QPoint at) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        opened = true;
+        popup->close();
+      }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QCoreApplication::processEvents();
+    return opened;
+  };
+  EXPECT_FALSE(opens(tree.viewport(), onItem));
+  EXPECT_FALSE(opens(Control<QPushButton>(kAboutButton), QPoint(2, 2)));
+  EXPECT_TRUE(opens(window.get(), QPoint(1, 1)));
+}
+
 // A load does not return to the event loop, so the bar must paint itself as it moves.
 TEST(MainWindow, ProgressBarPaintsWhileItIsStepped) {
   QProgressBar widget;
@@ -242,7 +278,8 @@ TEST(MainWindow, ProgressBarPaintsWhileItIsStepped) {
   // Every position was on the screen, in order (a paint may come twice).
   painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
   if (!painted.empty() && painted.front() == 0) painted.erase(painted.begin());
-  EXPECT_EQ(painted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 0}));
+  EXPECT_EQ(painted,
+            (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 0}));
 }
 
 TEST(MainWindow, MessageCaptionIsTheProgramFileName) {

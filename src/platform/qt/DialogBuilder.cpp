@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,23 @@ namespace {
 
 using resources::ControlKind;
 using resources::ControlTemplate;
+
+// A right-click on a tree item neither selects it nor moves the current item, as in the tree
+// control of a dialog; the context menu event still comes.
+class RightClickKeepsSelection final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+      default:
+        return false;
+    }
+  }
+};
 
 QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
   const QString text = QString::fromUtf8(c.text);
@@ -76,6 +94,7 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       tree->setRootIsDecorated(true);
       tree->setUniformRowHeights(true);
       tree->setIconSize(QSize(16, 16));
+      tree->viewport()->installEventFilter(new RightClickKeepsSelection(tree));
       return tree;
     }
     case ControlKind::kProgressBar: {
