@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +83,23 @@ TEST_F(EggClinicTest, StartsWithCandidatesDefaultsAndEverythingButTheCheckBoxesD
     EXPECT_FALSE(Control<QPushButton>(MaleButton(k))->isEnabled());
     EXPECT_FALSE(Control<QPushButton>(MaleButton(k))->icon().isNull());
   }
+}
+
+TEST_F(EggClinicTest, DroppedListsHaveTheTemplatesHeightAndAScrollBar) {
+  Open();
+  clinic->show();
+  auto* list = Control<QComboBox>(FatherList(1));
+  list->setEnabled(true);
+  for (int i = 0; i < 40; ++i) list->addItem(QStringLiteral("Norn %1").arg(i));
+  // About 92 dialog units dropped down, of which the closed list takes 12 or so.
+  EXPECT_GE(list->maxVisibleItems(), 5);
+  EXPECT_LE(list->maxVisibleItems(), 12);
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  const int rows = view->viewport()->height() / view->sizeHintForRow(0);
+  EXPECT_LE(rows, list->maxVisibleItems()) << "not every name in one tall popup";
+  EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+  list->hidePopup();
 }
 
 TEST_F(EggClinicTest, GrendelIsTheSelectionWhenItsGenomeExists) {

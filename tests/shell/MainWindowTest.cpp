@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -216,6 +217,19 @@ TEST_F(MainWindowTest, AboutFromItsButtonAndFromSystemCommandsSixteenToThirtyOne
   EXPECT_EQ(window->systemMenu().actions().back()->text().toStdString(), "&About Quillary...");
   window->OnSysCommand(0xF060);  // SC_CLOSE: the Cancel command
   EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+TEST_F(MainWindowTest, LabelsWiderThanTheTreeScrollSideways) {
+  Register();
+  Open();
+  window->OnInitDialog();
+  QTreeWidget& tree = Tree();
+  EXPECT_EQ(tree.textElideMode(), Qt::ElideNone);
+  Control<QCheckBox>(kFileNamesBox)->click();  // labels with whole paths
+  QCoreApplication::processEvents();
+  EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(tree.columnWidth(0), tree.viewport()->width());
+  Control<QCheckBox>(kFileNamesBox)->click();
 }
 
 TEST_F(MainWindowTest, SystemMenuOnTheBackgroundNotOnTheTree) {

@@ -1,5 +1,8 @@
 #include "platform/qt/DialogBuilder.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -10,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTreeWidget>
 
 #include "platform/qt/Pictures.h"
@@ -95,6 +100,16 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       tree->setUniformRowHeights(true);
       tree->setIconSize(QSize(16, 16));
       tree->viewport()->installEventFilter(new RightClickKeepsSelection(tree));
+      // The lines between items, as the tree control draws them (dotted, in the Windows style).
+      if (QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"))) {
+        lines->setParent(tree);
+        tree->setStyle(lines);
+      }
+      // A label wider than the tree scrolls sideways instead of being cut short.
+      tree->setTextElideMode(Qt::ElideNone);
+      tree->header()->setStretchLastSection(false);
+      tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+      tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       return tree;
     }
     case ControlKind::kProgressBar: {
@@ -150,7 +165,19 @@ DialogControls BuildDialog(QDialog& dialog, const resources::DialogTemplate& t) 
     if (c.styles & resources::kGroup) radios = nullptr;
     QWidget* widget = Make(dialog, c);
     QRect rect = u.ToPixels(c.rect);
-    if (c.kind == ControlKind::kDropDownList) rect.setHeight(widget->sizeHint().height());
+    if (c.kind == ControlKind::kDropDownList) {
+      // The template's height is the list's with its items dropped down: as many items show,
+      // and a scroll bar reaches the rest. (A popup in the style's own manner would show all.)
+      auto* list = static_cast<QComboBox*>(widget);
+      const int closed = widget->sizeHint().height();
+      const int item = std::max(1, list->view()->sizeHintForRow(0) > 0
+                                       ? list->view()->sizeHintForRow(0)
+                                       : QFontMetrics(dialog.font()).height() + 2);
+      list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+      list->setMaxVisibleItems(std::max(1, (rect.height() - closed) / item));
+      list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      rect.setHeight(closed);
+    }
     if (c.kind == ControlKind::kHorizontalLine) rect.setHeight(2);
     widget->setGeometry(rect);
     if (c.id >= 0) widget->setObjectName(QStringLiteral("control%1").arg(c.id));
