@@ -123,7 +123,10 @@ void CLineageDlg::ShowDescendants() { quillary::ShowDescendants(tree_, m_pFirstC
 void CLineageDlg::ShowAncestors() { quillary::ShowAncestors(tree_, m_pFirstCreature); }
 
 void CLineageDlg::OnBrowse() {
-  const auto folder = prompts_.BrowseForFolder(this, kBrowseTitle);
+  // The game's own drive at hand: under Wine, the prefix's drive_c.
+  std::vector<std::string> places;
+  if (std::string drive = registry_.HostPath("C:\\"); !drive.empty()) places.push_back(drive);
+  const auto folder = prompts_.BrowseForFolder(this, kBrowseTitle, places);
   if (!folder || folder->empty()) return;
   m_szMainDir = *folder;
   LoadCatalogue();

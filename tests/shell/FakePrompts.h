@@ -24,8 +24,11 @@ class FakePrompts final : public qt::ShellPrompts {
   };
 
   void MessageBox(QWidget*, std::string_view text) override { messages.emplace_back(text); }
-  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view title) override {
+  std::vector<std::string> browsePlaces;
+  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view title,
+                                             const std::vector<std::string>& places) override {
     browseTitles.emplace_back(title);
+    browsePlaces = places;
     return folder;
   }
   int RunModal(QDialog& dialog) override {

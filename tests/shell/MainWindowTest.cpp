@@ -219,6 +219,26 @@ TEST_F(MainWindowTest, AboutFromItsButtonAndFromSystemCommandsSixteenToThirtyOne
   EXPECT_EQ(window->result(), QDialog::Rejected);
 }
 
+TEST_F(MainWindowTest, UnderlinedLettersWorkWithoutAltOnButtons) {
+  Register();
+  Open();
+  window->OnInitDialog();
+  auto press = [&](QWidget* target, Qt::Key key, const QString& text) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &event);
+  };
+  auto* ancestors = Control<QRadioButton>(kAncestorsButton);
+  ancestors->setFocus();
+  press(ancestors, Qt::Key_D, QStringLiteral("d"));
+  EXPECT_TRUE(Control<QRadioButton>(kDescendantsButton)->isChecked());
+  EXPECT_EQ(Render(Tree()), Expected(true));
+  EXPECT_EQ(QApplication::focusWidget(), Control<QRadioButton>(kDescendantsButton));
+  // On the tree a letter finds an item instead.
+  Tree().setFocus();
+  press(&Tree(), Qt::Key_A, QStringLiteral("a"));
+  EXPECT_TRUE(Control<QRadioButton>(kDescendantsButton)->isChecked());
+}
+
 TEST_F(MainWindowTest, LabelsWiderThanTheTreeScrollSideways) {
   Register();
   Open();

@@ -24,7 +24,8 @@ class Photographer final : public quillary::qt::ShellPrompts {
  public:
   explicit Photographer(const char* out) : out_(out) {}
   void MessageBox(QWidget*, std::string_view) override {}
-  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view) override {
+  std::optional<std::string> BrowseForFolder(QWidget*, std::string_view,
+                                             const std::vector<std::string>&) override {
     return std::nullopt;
   }
   int RunModal(QDialog& dialog) override {

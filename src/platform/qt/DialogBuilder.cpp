@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -128,6 +132,35 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
   return new QWidget(&dialog);
 }
 
+// In a dialog the underlined letter of a button or check box works without Alt too, while the
+// focus is on a button or check box (where a letter has no other use): it presses that control.
+class BareMnemonics final : public QObject {
+ public:
+  explicit BareMnemonics(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (!qobject_cast<const QAbstractButton*>(focus) || focus->window() != &dialog_) return false;
+    const QString text = key->text().toUpper();
+    if (text.size() != 1 || !text[0].isLetterOrNumber()) return false;
+    const QKeySequence wanted(QStringLiteral("Alt+") + text);
+    for (QAbstractButton* button : dialog_.findChildren<QAbstractButton*>()) {
+      if (!button->isVisible() || !button->isEnabled() ||
+          QKeySequence::mnemonic(button->text()) != wanted)
+        continue;
+      button->setFocus(Qt::ShortcutFocusReason);
+      button->click();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QDialog& dialog_;
+};
+
 }  // namespace
 
 QFont DialogFont() {
@@ -158,6 +191,7 @@ DialogControls BuildDialog(QDialog& dialog, const resources::DialogTemplate& t) 
   dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   dialog.setSizeGripEnabled(false);
+  dialog.installEventFilter(new BareMnemonics(dialog));
 
   QButtonGroup* radios = nullptr;  // the radio group being filled
   QWidget* previousStop = nullptr;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillary::qt {
 
@@ -14,9 +15,11 @@ class ShellPrompts {
   // A message with an OK button only, no icon, the application title as caption, modal to
   // `owner`; returns when the player has dismissed it.
   virtual void MessageBox(QWidget* owner, std::string_view text) = 0;
-  // A folder chooser with `title`, modal to `owner`: the chosen folder's path, or nothing
-  // when the player cancelled.
-  virtual std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title) = 0;
+  // A folder chooser with `title`, modal to `owner`, starting at the top of the file system
+  // with the home folder and `places` (folders of this machine) at hand: the chosen folder's
+  // path, or nothing when the player cancelled.
+  virtual std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title,
+                                                     const std::vector<std::string>& places) = 0;
   // Runs `dialog` modally (its owner disabled meanwhile) and returns its result.
   virtual int RunModal(QDialog& dialog) = 0;
 };
@@ -25,7 +28,8 @@ class ShellPrompts {
 class QtShellPrompts final : public ShellPrompts {
  public:
   void MessageBox(QWidget* owner, std::string_view text) override;
-  std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title) override;
+  std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title,
+                                             const std::vector<std::string>& places) override;
   int RunModal(QDialog& dialog) override;
 };
 
