@@ -46,6 +46,14 @@ class RightClickKeepsSelection final : public QObject {
   }
 };
 
+// Qt's Windows style for one control, where it draws what the dialog's control draws.
+void UseWindowsStyle(QWidget& widget) {
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+    style->setParent(&widget);
+    widget.setStyle(style);
+  }
+}
+
 QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
   const QString text = QString::fromUtf8(c.text);
   switch (c.kind) {
@@ -71,7 +79,12 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       label->setWordWrap(text.contains('\n') || c.rect.height > 10);
       label->setAlignment((c.styles & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) |
                           Qt::AlignTop);
-      if (c.styles & resources::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      if (c.styles & resources::kSunken) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The text starts at the frame, as a sunken static's does (a framed QLabel would
+        // otherwise indent it by half an "x" from the top).
+        label->setIndent(0);
+      }
       return label;
     }
     case ControlKind::kPushButton: {
@@ -95,8 +108,12 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
     }
     case ControlKind::kCheckBox:
       return new QCheckBox(text, &dialog);
-    case ControlKind::kGroupBox:
-      return new QGroupBox(text, &dialog);
+    case ControlKind::kGroupBox: {
+      auto* group = new QGroupBox(text, &dialog);
+      // The caption stands on the frame's top line, as a dialog's group box draws it.
+      UseWindowsStyle(*group);
+      return group;
+    }
     case ControlKind::kTree: {
       auto* tree = new QTreeWidget(&dialog);
       tree->setHeaderHidden(true);
@@ -105,10 +122,7 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       tree->setIconSize(QSize(16, 16));
       tree->viewport()->installEventFilter(new RightClickKeepsSelection(tree));
       // The lines between items, as the tree control draws them (dotted, in the Windows style).
-      if (QStyle* lines = QStyleFactory::create(QStringLiteral("Windows"))) {
-        lines->setParent(tree);
-        tree->setStyle(lines);
-      }
+      UseWindowsStyle(*tree);
       // A label wider than the tree scrolls sideways instead of being cut short.
       tree->setTextElideMode(Qt::ElideNone);
       tree->header()->setStretchLastSection(false);
