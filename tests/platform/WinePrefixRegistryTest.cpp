@@ -11,6 +11,7 @@
 
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
+#include "platform/wine/WineRegistryFile.h"
 #include "platform/wine/WineServer.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
@@ -72,6 +73,24 @@ TEST_F(PrefixTest, ValueTooLongForTheBufferReadsEmpty) {
   ASSERT_TRUE(key);
   EXPECT_EQ(key->QueryValue(kMainDirectoryValue), "");
   EXPECT_EQ(key->QueryValue(kGeneticsDirectoryValue), "C:\\" + std::string(256, 'g'));
+}
+
+TEST_F(PrefixTest, SystemRegThatIsNoRegularFileOrTooLargeIsNotRead) {
+  fs::create_directories(prefix);
+  // A FIFO would block a read for ever, /dev/zero would never end.
+  ASSERT_EQ(::mkfifo((prefix / "system.reg").c_str(), 0600), 0);
+  EXPECT_EQ(Registry().OpenKey(kGameKey), nullptr);
+  fs::remove(prefix / "system.reg");
+  fs::create_symlink("/dev/zero", prefix / "system.reg");
+  EXPECT_EQ(Registry().OpenKey(kGameKey), nullptr);
+  fs::remove(prefix / "system.reg");
+  {
+    std::ofstream big(prefix / "system.reg", std::ios::binary);
+    big << "WINE REGISTRY Version 2\n[Software\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1\n";
+    big.seekp(static_cast<std::streamoff>(wine::kMaxRegistryFileSize));
+    big << "\n";
+  }
+  EXPECT_EQ(Registry().OpenKey(kGameKey), nullptr) << "larger than any player's system.reg";
 }
 
 TEST_F(PrefixTest, PathMappings) {

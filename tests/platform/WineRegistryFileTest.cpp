@@ -93,6 +93,18 @@ TEST(WineRegistryFile, ValueCases) {
   }
 }
 
+TEST(WineRegistryFile, LongHexDataContinuedOverManyLines) {
+  // 100,000 continuation lines: each is read once (reading them again made this take hours).
+  std::string text = std::string(kHeader) + "[K] 1\n\"H\"=hex:00,\\\n";
+  for (int i = 0; i < 100000; ++i) text += "  01,02,03,04,\\\n";
+  text += "  ff\n\"After\"=\"a\"\n";
+  const auto file = RegistryFile::Parse(text);
+  ASSERT_TRUE(file);
+  const auto* key = file->FindKey("K");
+  EXPECT_EQ(RegistryFile::FindValue(*key, "H")->dataSize, 400002u);
+  EXPECT_EQ(RegistryFile::FindValue(*key, "After")->text, "a");
+}
+
 TEST(WineRegistryFile, HeaderMustBeExact) {
   for (const char* text :
        {"", "WINE REGISTRY Version 2 \n", "\xEF\xBB\xBFWINE REGISTRY Version 2\n", "REGEDIT4\n",
