@@ -36,6 +36,16 @@ AncestorView::AncestorView(const CreatureRecord* first) : positions_(first) {
   }
 }
 
+AncestorView::ParentItems AncestorView::ParentsAt(std::uint32_t position) const {
+  const Entry& e = entries_[position];
+  ParentItems parents;
+  if (e.mother != kNoItem)
+    parents.items[parents.count++] = {e.mother, MotherLabel(e), AncestorKind::kMother};
+  if (e.father != kNoItem)
+    parents.items[parents.count++] = {e.father, FatherLabel(e), AncestorKind::kFather};
+  return parents;
+}
+
 void AncestorView::AddAncestorItems(TreeControl& tree, const CreatureRecord* record,
                                     TreeItem parent, AncestorKind kind,
                                     std::string_view identifier) const {
@@ -62,14 +72,14 @@ void AncestorView::AddAncestorItems(TreeControl& tree, const CreatureRecord* rec
   std::vector<std::uint32_t> path;
   std::vector<Task> tasks;
   auto expand = [&](std::uint32_t position, TreeItem item) {
-    const Entry& e = entries_[position];
     path.push_back(position);
     tasks.push_back({position, quillary::kNoItem, {}, kind, true});
-    // Pushed father first, so that the mother's line comes first beneath the item.
-    if (e.father != kNoItem)
-      tasks.push_back({e.father, item, FatherLabel(e), AncestorKind::kFather, false});
-    if (e.mother != kNoItem)
-      tasks.push_back({e.mother, item, MotherLabel(e), AncestorKind::kMother, false});
+    // Pushed last first, so that the mother's line comes first beneath the item.
+    const ParentItems parents = ParentsAt(position);
+    for (int i = parents.count - 1; i >= 0; --i) {
+      const ParentItem& p = parents.items[i];
+      tasks.push_back({p.position, item, p.label, p.kind, false});
+    }
   };
   expand(*start, top);
   while (!tasks.empty()) {

@@ -27,8 +27,27 @@ class AncestorView {
   void AddAncestorItems(TreeControl& tree, const CreatureRecord* record, TreeItem parent,
                         AncestorKind kind, std::string_view identifier) const;
 
+  // A parent item beneath a record: the parent's position (kAbsent: not in the catalogue, a
+  // leaf), its label and its kind.
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
+  struct ParentItem {
+    std::uint32_t position = kAbsent;
+    std::string_view label;
+    AncestorKind kind = AncestorKind::kMother;
+  };
+  struct ParentItems {
+    ParentItem items[2];
+    int count = 0;
+  };
+  // The items beneath the record at `position`, in order: its mother's, then its father's,
+  // each unless the parent has the record's own identifier. Every walk of the view, eager or
+  // lazy, takes a record's items from here.
+  ParentItems ParentsAt(std::uint32_t position) const;
+  std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
+    return positions_.Find(record);
+  }
+
  private:
-  static constexpr std::uint32_t kAbsent = UINT32_MAX;      // no record: a leaf
   static constexpr std::uint32_t kNoItem = UINT32_MAX - 1;  // no item at all (own parent)
 
   // A record's three labels lie side by side in one text, so that expanding a record touches

@@ -29,6 +29,16 @@ class DescendantView {
   void AddDescendantItems(TreeControl& tree, const CreatureRecord* record, TreeItem parent,
                           int picture) const;
 
+  // The record at `position`: its label and its children's positions, in list order. Every
+  // walk of the view, eager or lazy, takes them from here.
+  std::string_view LabelAt(std::uint32_t position) const { return LabelOf(nodes_[position]); }
+  std::span<const std::uint32_t> ChildrenAt(std::uint32_t position) const {
+    return ChildrenOf(nodes_[position]);
+  }
+  std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
+    return positions_.Find(record);
+  }
+
  private:
   // Everything the walk needs of one record in one cache line: its label and its children,
   // when they are few and short, as they nearly always are. In a large catalogue the walk
