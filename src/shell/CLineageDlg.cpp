@@ -4,11 +4,13 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <vector>
 
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
@@ -17,8 +19,8 @@
 #include "shell/CAboutBox.h"
 #include "shell/CEggClinicDlg.h"
 #include "text/Utf8.h"
-#include "trees/AncestorView.h"
-#include "trees/DescendantView.h"
+#include "trees/LineageModel.h"
+#include "trees/LineageRules.h"
 
 namespace quillary {
 
@@ -43,8 +45,10 @@ CLineageDlg::CLineageDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget*
       registry_(registry),
       prompts_(prompts),
       controls_(qt::BuildDialog(*this, MainWindowTemplate())),
-      tree_(*controls_.As<QTreeWidget>(kTree)),
+      tree_(*controls_.As<QTreeView>(kTree)),
       progress_(*controls_.As<QProgressBar>(kProgressBar)) {
+  tree_.setModel(&treeModel_);
+  tree_.installEventFilter(this);
   // The message map.
   OnClick<QPushButton>(controls_, kAboutButton, this, [this] { OnAbout(); });
   OnClick<QRadioButton>(controls_, kAncestorsButton, this, [this] { OnAncestors(); });
@@ -75,7 +79,7 @@ bool CLineageDlg::OnInitDialog() {
     systemMenu_.addAction(about, this, [this] { OnSysCommand(kAboutCommand); });
   }
   setWindowIcon(m_hIcon);
-  tree_.SetPictures(qt::ImageList(kTreePicturesBitmap, 16));
+  treeModel_.SetPictures(qt::ImageList(kTreePicturesBitmap, 16));
 
   // On the screen, at the top-left corner, before the lookup and the first load.
   move(0, 0);
@@ -118,9 +122,55 @@ void CLineageDlg::OnAncestors() { ShowAncestors(); }
 
 void CLineageDlg::OnUpdate() { LoadCatalogue(); }
 
-void CLineageDlg::ShowDescendants() { quillary::ShowDescendants(tree_, m_pFirstCreature); }
+// A rebuild shows a new tree, every item collapsed; its items are made as they are opened.
+void CLineageDlg::ShowDescendants() {
+  treeModel_.Reset(std::make_unique<LineageModel>(m_pFirstCreature, LineageView::kDescendants,
+                                                  g_bShowFileNames != 0));
+}
 
-void CLineageDlg::ShowAncestors() { quillary::ShowAncestors(tree_, m_pFirstCreature); }
+void CLineageDlg::ShowAncestors() {
+  treeModel_.Reset(std::make_unique<LineageModel>(m_pFirstCreature, LineageView::kAncestors,
+                                                  g_bShowFileNames != 0));
+}
+
+bool CLineageDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &tree_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Asterisk && tree_.currentIndex().isValid()) {
+      ExpandBelow(tree_.currentIndex());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CLineageDlg::ExpandBelow(const QModelIndex& index) {
+  // Level by level, as deep as the bound allows, then all of it at once: the view lays out
+  // once, not once per item.
+  std::vector<QModelIndex> level = {index};
+  int opened = 0, depth = -1;
+  bool cut = false;
+  while (!level.empty()) {
+    std::vector<QModelIndex> next;
+    int openHere = 0;
+    for (const QModelIndex& item : level) {
+      if (!treeModel_.hasChildren(item)) continue;
+      ++openHere;
+      for (int row = 0, rows = treeModel_.rowCount(item); row < rows; ++row)
+        next.push_back(treeModel_.index(row, 0, item));
+    }
+    if (openHere == 0) break;
+    if (opened + openHere > kMaxExpandedAtOnce) {
+      cut = true;
+      break;
+    }
+    opened += openHere;
+    ++depth;
+    level = std::move(next);
+  }
+  if (depth >= 0) tree_.expandRecursively(index, depth);
+  if (cut) prompts_.MessageBox(this, kExpandStopped);
+}
 
 void CLineageDlg::OnBrowse() {
   // The game's own drive at hand: under Wine, the prefix's drive_c.

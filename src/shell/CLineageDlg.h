@@ -3,13 +3,14 @@
 #include <QDialog>
 #include <QIcon>
 #include <QMenu>
+#include <QTreeView>
 #include <memory>
 #include <string>
 
 #include "catalogue/CatalogueLoad.h"
 #include "platform/qt/DialogBuilder.h"
+#include "platform/qt/LineageItemModel.h"
 #include "platform/qt/QtProgressBar.h"
-#include "platform/qt/QtTreeControl.h"
 #include "platform/qt/ShellPrompts.h"
 #include "platform/registry/Registry.h"
 
@@ -21,6 +22,11 @@ inline constexpr std::string_view kWorldNotDetected =
     "The location of the Creatures world could not be detected.\nPlease select a directory "
     "where the exported Norns are hibernating in their .exp files";
 inline constexpr std::string_view kBrowseTitle = "Select directory containing .exp files";
+// "*" opens at most this many items below the current one.
+inline constexpr int kMaxExpandedAtOnce = 5000;
+inline constexpr std::string_view kExpandStopped =
+    "Not all of this creature's family could be opened at once: it goes on too far. The rest "
+    "opens a level at a time.";
 
 // The main window (template 102). It owns the catalogue and the game's two directories.
 class CLineageDlg final : public QDialog, public CatalogueWindow {
@@ -77,7 +83,13 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   Registry& registry_;
   qt::ShellPrompts& prompts_;
   qt::DialogControls controls_;
-  qt::QtTreeControl tree_;
+  // Opens every item below `index`, breadth first, up to a bound: an ancestry doubles with
+  // every generation. Tells the player when it stops there.
+  void ExpandBelow(const QModelIndex& index);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QTreeView& tree_;
+  qt::LineageItemModel treeModel_;
   qt::QtProgressBar progress_;
   QMenu systemMenu_;  // the window's own copy of its system menu
 };

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
@@ -52,17 +52,26 @@ class StatusWatcher final : public QObject {
   QLabel* label_;
 };
 
-// The tree widget's items as MemoryTree renders them, without pictures.
-std::string Render(const QTreeWidget& tree) {
+// The tree's items as MemoryTree renders them, without pictures: every item, through the
+// model, whether the view has opened it or not.
+std::string Render(const QTreeView& tree) {
+  const QAbstractItemModel& model = *tree.model();
   std::string out;
-  std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item,
-                                                             int depth) {
-    out +=
-        std::string(2 * static_cast<std::size_t>(depth), ' ') + item->text(0).toStdString() + "\n";
-    for (int i = 0; i < item->childCount(); ++i) add(item->child(i), depth + 1);
+  std::function<void(const QModelIndex&, int)> add = [&](const QModelIndex& parent, int depth) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+      const QModelIndex item = model.index(row, 0, parent);
+      out += std::string(2 * static_cast<std::size_t>(depth), ' ') +
+             item.data().toString().toStdString() + "\n";
+      add(item, depth + 1);
+    }
   };
-  for (int i = 0; i < tree.topLevelItemCount(); ++i) add(tree.topLevelItem(i), 0);
+  add(QModelIndex(), 0);
   return out;
+}
+
+// The label of the top-level item at `row`.
+std::string TopLabel(const QTreeView& tree, int row) {
+  return tree.model()->index(row, 0).data().toString().toStdString();
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -83,7 +92,7 @@ class MainWindowTest : public ::testing::Test {
   T* Control(int id) {
     return qobject_cast<T*>(window->GetDlgItem(id));
   }
-  QTreeWidget& Tree() { return *Control<QTreeWidget>(kTree); }
+  QTreeView& Tree() { return *Control<QTreeView>(kTree); }
   std::string Status() { return Control<QLabel>(kStatusLine)->toolTip().toStdString(); }
 
   // The view as the core builds it from the window's catalogue.
@@ -110,13 +119,14 @@ TEST_F(MainWindowTest, StartUpWithTheGamesKeyLoadsAndShowsTheAncestors) {
   EXPECT_TRUE(Control<QRadioButton>(kAncestorsButton)->isChecked());
   EXPECT_FALSE(Control<QRadioButton>(kDescendantsButton)->isChecked());
   EXPECT_EQ(Render(Tree()), Expected(false));
-  EXPECT_EQ(Tree().topLevelItemCount(), static_cast<int>(demo::DemoPopulation().size()) + 1);
+  EXPECT_EQ(Tree().model()->rowCount(), static_cast<int>(demo::DemoPopulation().size()) + 1);
   const auto* bar = Control<QProgressBar>(kProgressBar);
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 8);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_FALSE(Tree().topLevelItem(0)->icon(0).isNull()) << "the tree pictures are attached";
+  EXPECT_FALSE(Tree().model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull())
+      << "the tree pictures are attached";
 }
 
 TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {
@@ -127,7 +137,7 @@ TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {
             std::vector<std::string>{"Select directory containing .exp files"});
   // Cancelled: nothing loaded.
   EXPECT_EQ(Status(), "Registered path not found");
-  EXPECT_EQ(Tree().topLevelItemCount(), 0);
+  EXPECT_EQ(Tree().model()->rowCount(), 0);
   EXPECT_FALSE(Control<QRadioButton>(kAncestorsButton)->isChecked());
   EXPECT_FALSE(Control<QRadioButton>(kDescendantsButton)->isChecked());
   // Eggs with nothing loaded.
@@ -157,7 +167,7 @@ TEST_F(MainWindowTest, ViewButtonsFileNamesAndUpdate) {
   EXPECT_EQ(g_bShowFileNames, 1);
   EXPECT_TRUE(Control<QRadioButton>(kAncestorsButton)->isChecked());
   EXPECT_EQ(Render(Tree()), Expected(false));
-  EXPECT_NE(Tree().topLevelItem(1)->text(0).toStdString().find(" [" + mainDir), std::string::npos);
+  EXPECT_NE(TopLabel(Tree(), 1).find(" [" + mainDir), std::string::npos);
 
   // A main directory with nothing in it: only the status line changes, but the flag did.
   const std::string before = Render(Tree());
@@ -170,7 +180,7 @@ TEST_F(MainWindowTest, ViewButtonsFileNamesAndUpdate) {
   EXPECT_EQ(Render(Tree()), before);
   EXPECT_EQ(window->m_pFirstCreature, catalogue);
   Control<QRadioButton>(kAncestorsButton)->click();
-  EXPECT_EQ(Tree().topLevelItem(1)->text(0).toStdString().find(" ["), std::string::npos);
+  EXPECT_EQ(TopLabel(Tree(), 1).find(" ["), std::string::npos);
 
   window->m_szMainDir = mainDir;
   Control<QPushButton>(kUpdateButton)->click();
@@ -243,7 +253,7 @@ TEST_F(MainWindowTest, LabelsWiderThanTheTreeScrollSideways) {
   Register();
   Open();
   window->OnInitDialog();
-  QTreeWidget& tree = Tree();
+  QTreeView& tree = Tree();
   EXPECT_EQ(tree.textElideMode(), Qt::ElideNone);
   Control<QCheckBox>(kFileNamesBox)->click();  // labels with whole paths
   QCoreApplication::processEvents();
@@ -256,15 +266,15 @@ TEST_F(MainWindowTest, SystemMenuOnTheBackgroundNotOnTheTree) {
   Register();
   Open();
   window->OnInitDialog();
-  QTreeWidget& tree = Tree();
-  tree.setCurrentItem(tree.topLevelItem(0));
-  const QPoint onItem = tree.visualItemRect(tree.topLevelItem(1)).center();
+  QTreeView& tree = Tree();
+  tree.setCurrentIndex(tree.model()->index(0, 0));
+  const QPoint onItem = tree.visualRect(tree.model()->index(1, 0)).center();
   for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent click(type, onItem, tree.viewport()->mapToGlobal(onItem), Qt::RightButton,
                       type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, {});
     QApplication::sendEvent(tree.viewport(), &click);
   }
-  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0)) << "a right-click moves no selection";
+  EXPECT_EQ(tree.currentIndex(), tree.model()->index(0, 0)) << "a right-click moves no selection";
 
   // Whether a context menu event opens the system menu (closed again as soon as it is open).
   auto opens = [&](QWidget* target, QPoint at) {
@@ -378,7 +388,7 @@ TEST(DialogTemplates, BuiltAsWritten) {
     EXPECT_EQ(controls.As<QAbstractButton>(id)->text().toStdString(), text) << id;
   EXPECT_TRUE(controls.As<QPushButton>(kOk)->isDefault());
   EXPECT_EQ(dialog.windowTitle().toStdString(), "Quillary Version 1.1");
-  ASSERT_NE(controls.As<QTreeWidget>(kTree), nullptr);
+  ASSERT_NE(controls.As<QTreeView>(kTree), nullptr);
   ASSERT_NE(controls.As<QProgressBar>(kProgressBar), nullptr);
 }
 

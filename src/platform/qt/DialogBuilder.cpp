@@ -19,7 +19,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "platform/qt/Pictures.h"
 
@@ -115,7 +115,7 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       return group;
     }
     case ControlKind::kTree: {
-      auto* tree = new QTreeWidget(&dialog);
+      auto* tree = new QTreeView(&dialog);
       tree->setHeaderHidden(true);
       tree->setRootIsDecorated(true);
       tree->setUniformRowHeights(true);
@@ -126,7 +126,7 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       // A label wider than the tree scrolls sideways instead of being cut short.
       tree->setTextElideMode(Qt::ElideNone);
       tree->header()->setStretchLastSection(false);
-      tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+      tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
       tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       return tree;
     }

@@ -1,19 +1,30 @@
 #include "platform/qt/QtProgressBar.h"
 
+#include <algorithm>
+
 namespace quillary::qt {
-void QtProgressBar::SetRange(int minimum, int maximum) { bar_.setRange(minimum, maximum); }
+
+void QtProgressBar::SetRange(int minimum, int maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  position_ = std::clamp(position_, minimum, maximum);
+  bar_.setRange(minimum, maximum);
+}
 
 void QtProgressBar::StepIt() {
-  bar_.setValue(SteppedPosition(bar_.value(), step_, bar_.minimum(), bar_.maximum()));
-  if (sincePaint_.elapsed() >= paintIntervalMs_) {
-    bar_.repaint();
-    sincePaint_.restart();
-  }
+  position_ = SteppedPosition(position_, step_, minimum_, maximum_);
+  if (sincePaint_.elapsed() >= paintIntervalMs_) Show();
 }
 
 void QtProgressBar::SetPos(int position) {
-  bar_.setValue(position);
+  position_ = std::clamp(position, minimum_, maximum_);
+  Show();
+}
+
+void QtProgressBar::Show() {
+  bar_.setValue(position_);
   bar_.repaint();
+  sincePaint_.restart();
 }
 
 }  // namespace quillary::qt

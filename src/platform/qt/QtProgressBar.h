@@ -8,7 +8,8 @@
 namespace quillary::qt {
 
 // The load's progress bar. A load runs to its end without returning to the event loop, so
-// the bar paints itself now and then as it moves, for the player to see it.
+// the bar paints itself now and then as it moves, for the player to see it; in between, its
+// position is kept here (a QProgressBar repaints itself on every change of its value).
 class QtProgressBar final : public ProgressControl {
  public:
   // `paintIntervalMs`: the bar paints itself at most this often while it is stepped; often
@@ -24,9 +25,13 @@ class QtProgressBar final : public ProgressControl {
   void SetPos(int position) override;
 
  private:
+  // Shows `position_` now: the bar repaints itself on every change of its value.
+  void Show();
+
   QProgressBar& bar_;
   int paintIntervalMs_;
-  int step_ = 10;  // a progress bar's step until it is set
+  int position_ = 0, minimum_ = 0, maximum_ = 100;  // the bar's, ahead of what it shows
+  int step_ = 10;                                   // a progress bar's step until it is set
   QElapsedTimer sincePaint_;
 };
 
