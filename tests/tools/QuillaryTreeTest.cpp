@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "DemoInstallation.h"
 #include "catalogue/CatalogueLoad.h"
@@ -125,6 +126,66 @@ TEST_F(QuillaryTreeTest, JsonEscapesLabels) {
   EXPECT_NE(run.out.find("{\"label\":\"Say \\\"hi\\\"\\\\\\u0001\""), std::string::npos) << run.out;
 }
 
+TEST_F(QuillaryTreeTest, TextKeepsEachLabelOnItsLine) {
+  testing::TempDir world;
+  // An escape sequence, a line break, DEL and a C1 control (0x9B in UTF-8 is "\xC2\x9B"; the
+  // game's 0x81 decodes to U+0081).
+  demo::WriteExpFile(world / "q.exp", {.genomeId = "1Q", .name = "A\x1b[31mB\nC\x7f\x81"});
+  const Outcome run = Tree({"--view", "descendants", world.str()}, registry);
+  EXPECT_EQ(run.out,
+            "A\xEF\xBF\xBD[31mB\xEF\xBF\xBD"
+            "C\xEF\xBF\xBD\xEF\xBF\xBD\nGrendel\n");
+  const Outcome json = Tree({"--format", "json", "--view", "descendants", world.str()}, registry);
+  EXPECT_NE(json.out.find("\"A\\u001b[31mB\\u000aC\x7f\xC2\x81\""), std::string::npos)
+      << "JSON keeps the exact text: " << json.out;
+}
+
+TEST_F(QuillaryTreeTest, DepthPrintsThatManyLevelsBelowTheTop) {
+  const std::string all = WindowTree(mainDir, false, false);
+  for (const std::size_t depth : {0u, 1u, 3u}) {
+    // The full tree's lines of at most `depth` levels of indent.
+    std::string expected;
+    std::istringstream lines(all);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find_first_not_of(' ') <= 2 * depth) expected += line + "\n";
+    const Outcome run = Tree({"--depth", std::to_string(depth), mainDir}, registry);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected) << depth;
+  }
+}
+
+// An output that takes one write and then fails, as a pipe whose reader has gone.
+ssize_t CountingWrite(void* cookie, const char*, size_t size) {
+  auto& writes = *static_cast<int*>(cookie);
+  return ++writes == 1 ? static_cast<ssize_t>(size) : 0;  // 0: the write failed
+}
+
+TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
+  // Thirty generations, each the child of the two before: some 2^30 lines in the ancestor view,
+  // which would take hours to print.
+  testing::TempDir world;
+  for (int g = 0; g < 30; ++g)
+    demo::WriteExpFile(
+        world / ("g" + std::to_string(g) + ".exp"),
+        {.genomeId = "g" + std::to_string(g % 10) + std::string(1, 'a' + g / 10),
+         .motherId =
+             g > 0 ? "g" + std::to_string((g - 1) % 10) + std::string(1, 'a' + (g - 1) / 10) : "",
+         .fatherId =
+             g > 1 ? "g" + std::to_string((g - 2) % 10) + std::string(1, 'a' + (g - 2) / 10) : "",
+         .name = "G" + std::to_string(g)});
+  int writes = 0;
+  std::FILE* out = ::fopencookie(&writes, "w", {nullptr, CountingWrite, nullptr, nullptr});
+  ASSERT_TRUE(out);
+  std::setvbuf(out, nullptr, _IONBF, 0);
+  std::FILE* err = std::tmpfile();
+  const std::string directory = world.str();
+  const char* argv[] = {"quillary-tree", directory.c_str()};
+  EXPECT_EQ(tree_tool::RunQuillaryTree(2, argv, out, err, registry), 1);
+  std::fclose(out);
+  EXPECT_EQ(Contents(err), "quillary-tree: the output could not be written\n");
+  EXPECT_LE(writes, 2) << "nothing more is printed once a write has failed";
+}
+
 TEST_F(QuillaryTreeTest, ExitStatuses) {
   struct Case {
     std::vector<std::string> args;
@@ -134,7 +195,7 @@ TEST_F(QuillaryTreeTest, ExitStatuses) {
   std::filesystem::create_directory(dir / "empty");
   const std::string usage =
       "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] "
-      "[MAIN_DIRECTORY]\n";
+      "[--depth N] [MAIN_DIRECTORY]\n";
   const std::vector<Case> cases = {
       {{}, 2, "Registered path not found\n"},
       {{(dir / "empty").string()}, 1, "No exported Norn files found\n"},
@@ -144,6 +205,9 @@ TEST_F(QuillaryTreeTest, ExitStatuses) {
       {{"--format", "xml", mainDir}, 2, usage},
       {{"--colour", mainDir}, 2, usage},
       {{mainDir, mainDir}, 2, usage},
+      {{"--depth", "two", mainDir}, 2, usage},
+      {{"--depth", "-1", mainDir}, 2, usage},
+      {{"--depth"}, 2, usage},
   };
   for (const auto& c : cases) {
     const Outcome run = Tree(c.args, registry);

@@ -1,5 +1,6 @@
 #include "QuillaryTree.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] "
-    "[MAIN_DIRECTORY]\n";
+    "[--depth N] [MAIN_DIRECTORY]\n";
 constexpr const char* kNotRegistered = "Registered path not found";
 
 enum class View { kAncestors, kDescendants };
@@ -23,6 +24,7 @@ struct Arguments {
   View view = View::kAncestors;
   Format format = Format::kText;
   bool fileNames = false;
+  std::size_t depth = TreePrinter::kAllLevels;
   std::optional<std::string> mainDirectory;
 };
 
@@ -50,6 +52,13 @@ std::optional<Arguments> Parse(int argc, const char* const* argv) {
         args.format = Format::kJson;
       else
         return std::nullopt;
+    } else if (arg == "--depth") {
+      const auto v = value();
+      std::size_t depth = 0;
+      if (!v || v->empty()) return std::nullopt;
+      const auto [end, error] = std::from_chars(v->data(), v->data() + v->size(), depth);
+      if (error != std::errc() || end != v->data() + v->size()) return std::nullopt;
+      args.depth = depth;
     } else if (arg == "--file-names") {
       args.fileNames = true;
     } else if (arg == "--") {
@@ -108,16 +117,20 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
   } else {
     // The top-level items in the order the tree's sort gives them, each printed with its lines
     // as the view inserts them.
-    TreePrinter printer(out, args->format);
+    TreePrinter printer(out, args->format, args->depth);
     const auto order = TopLevelOrder(m_pFirstCreature);
     if (args->view == View::kAncestors) {
       const AncestorView view(m_pFirstCreature);
-      for (const CreatureRecord* r : order)
+      for (const CreatureRecord* r : order) {
+        if (!printer.ok()) break;
         view.AddAncestorItems(printer, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
+      }
     } else {
       const DescendantView view(m_pFirstCreature);
-      for (const CreatureRecord* r : order)
+      for (const CreatureRecord* r : order) {
+        if (!printer.ok()) break;
         view.AddDescendantItems(printer, r, kNoItem, kCreaturePicture);
+      }
     }
     printer.Finish();
     if (!printer.ok()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,9 +15,14 @@ enum class Format { kText, kJson };
 // A tree control that prints each item as it is inserted. Items arrive in display order (each
 // after its parent and its elder siblings' whole lines), so only the current line of parents
 // is kept, never the whole tree: a large population streams out.
+//
+// An item deeper than `maxDepth` levels below the top level, and every item once a write has
+// failed (the output was closed), is refused (kNoItem), so the views do not descend there.
+// Text output puts each label on one line: control characters become U+FFFD.
 class TreePrinter final : public TreeControl {
  public:
-  TreePrinter(std::FILE* out, Format format);
+  static constexpr std::size_t kAllLevels = SIZE_MAX;
+  TreePrinter(std::FILE* out, Format format, std::size_t maxDepth = kAllLevels);
   // Closes what is still open (the JSON brackets).
   void Finish();
   // Whether every write reached the stream.
@@ -33,6 +40,8 @@ class TreePrinter final : public TreeControl {
 
   std::FILE* out_;
   Format format_;
+  std::size_t maxDepth_;
+  std::string line_;            // kept, so that printing a line allocates nothing
   std::vector<TreeItem> open_;  // the current item and its parents, top level first
   TreeItem next_ = 1;
   bool first_ = true;  // nothing printed at this level yet
