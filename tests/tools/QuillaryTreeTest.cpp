@@ -135,6 +135,19 @@ TEST_F(QuillaryTreeTest, TextKeepsEachLabelOnItsLine) {
   EXPECT_EQ(run.out,
             "A\xEF\xBF\xBD[31mB\xEF\xBF\xBD"
             "C\xEF\xBF\xBD\xEF\xBF\xBD\nGrendel\n");
+  // Wherever it stands in a short or a long name.
+  for (const std::size_t length : {3u, 8u, 9u, 21u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string name(length, 'n');
+      name[at] = '\x01';
+      testing::TempDir one;
+      demo::WriteExpFile(one / "n.exp", {.genomeId = "1N", .name = name});
+      std::string expected = name;
+      expected.replace(at, 1, "\xEF\xBF\xBD");
+      EXPECT_EQ(Tree({"--view", "descendants", one.str()}, registry).out, expected + "\nGrendel\n")
+          << length << " " << at;
+    }
+  }
   const Outcome json = Tree({"--format", "json", "--view", "descendants", world.str()}, registry);
   EXPECT_NE(json.out.find("\"A\\u001b[31mB\\u000aC\x7f\xC2\x81\""), std::string::npos)
       << "JSON keeps the exact text: " << json.out;

@@ -25,6 +25,34 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
+std::vector<DemoCreature> GenerationsWorld(std::size_t perGeneration, std::size_t generations) {
+  // Identifiers of four characters, one for each creature.
+  auto id = [](std::size_t n) {
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string text(4, '0');
+    for (int k = 3; k >= 0; --k, n /= 36) text[static_cast<std::size_t>(k)] = kDigits[n % 36];
+    return text;
+  };
+  std::vector<DemoCreature> world;
+  for (std::size_t g = 0; g < generations; ++g) {
+    for (std::size_t i = 0; i < perGeneration; ++i) {
+      const std::size_t n = g * perGeneration + i;
+      const std::size_t previous = (g - 1) * perGeneration;
+      const std::string mother =
+          g == 0 ? "mum" + std::to_string(1 + i % 6) : id(previous + (2 * i) % perGeneration);
+      const std::string father =
+          g == 0 ? "dad" + std::to_string(1 + i % 6) : id(previous + (2 * i + 1) % perGeneration);
+      world.push_back({"World\\" + std::to_string(n / 1000), id(n) + ".exp",
+                       RealisticSize({.genomeId = id(n),
+                                      .motherId = mother,
+                                      .fatherId = father,
+                                      .name = "G" + std::to_string(g) + "-" + std::to_string(i)}),
+                       false});
+    }
+  }
+  return world;
+}
+
 std::vector<DemoCreature> DemoPopulation() {
   const std::string eggs = "My Creatures";
   const std::string albia = "My Creatures\\Albia";

@@ -21,6 +21,13 @@ struct DemoCreature {
 // generations, a Grendel's child, an unnamed one, one whose genome file was lost.
 std::vector<DemoCreature> DemoPopulation();
 
+// A world of `generations` generations of `perGeneration` creatures each, for measuring: the
+// first generation Hatchery eggs, then each creature the child of two of the generation before
+// (creature i of the pair 2i and 2i+1, counted round), so that every ancestry runs back to the
+// first generation and doubles with each one. Files of a real export's size, a thousand to a
+// folder.
+std::vector<DemoCreature> GenerationsWorld(std::size_t perGeneration, std::size_t generations);
+
 struct DemoPaths {
   std::filesystem::path prefix;       // the Wine prefix
   std::filesystem::path mainDir;      // drive_c/Program Files (x86)/Creatures

@@ -1,6 +1,8 @@
 #include "TreePrinter.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace quillary::tree_tool {
@@ -27,9 +29,36 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// Whether no byte of `text` may start a control character (below 0x20, 0x7F, or 0xC2, the
+// first byte of U+0080 to U+009F). Eight bytes at a time: it runs for every line printed.
+bool IsControlFree(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  auto suspect = [&](std::uint64_t w) {
+    const bool below = ((w - kOnes * 0x20) & ~w & kHighs) != 0;
+    return below || hasZero(w ^ (kOnes * 0x7F)) || hasZero(w ^ (kOnes * 0xC2));
+  };
+  std::uint64_t w = kOnes * ' ';  // a short text is padded with spaces
+  if (text.size() < 8) {
+    std::memcpy(&w, text.data(), text.size());
+    return !suspect(w);
+  }
+  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&w, text.data() + i, 8);
+    if (suspect(w)) return false;
+  }
+  // The last eight bytes, overlapping what was looked at already.
+  std::memcpy(&w, text.data() + text.size() - 8, 8);
+  return !suspect(w);
+}
+
 // The label with every control character (C0, DEL and C1) replaced, so that it stays on its
 // line and no terminal escape reaches the screen.
 void AppendTextLabel(std::string& out, std::string_view text) {
+  if (IsControlFree(text)) {  // nearly every label
+    out += text;
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x20 || b == 0x7F) {
@@ -49,11 +78,20 @@ void AppendTextLabel(std::string& out, std::string_view text) {
 
 TreePrinter::TreePrinter(std::FILE* out, Format format, std::size_t maxDepth)
     : out_(out), format_(format), maxDepth_(maxDepth) {
+  pending_.reserve(2 * kBlock);
   if (format_ == Format::kJson) Write("[");
 }
 
+// Lines are gathered and written a block at a time: a write per line costs more than the
+// line (the stream takes its lock for each).
 void TreePrinter::Write(std::string_view text) {
-  if (ok_ && std::fwrite(text.data(), 1, text.size(), out_) != text.size()) ok_ = false;
+  pending_ += text;
+  if (pending_.size() >= kBlock) Flush();
+}
+
+void TreePrinter::Flush() {
+  if (ok_ && std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size()) ok_ = false;
+  pending_.clear();
 }
 
 void TreePrinter::CloseItem() {
@@ -70,22 +108,22 @@ TreeItem TreePrinter::InsertItem(TreeItem parent, std::string_view label, int pi
   if (parent != kNoItem && open_.empty()) return kNoItem;  // not a line being printed
   if (open_.size() > maxDepth_) return kNoItem;
 
-  line_.clear();
+  std::string& line = pending_;
   if (format_ == Format::kText) {
-    line_.append(2 * open_.size(), ' ');
-    AppendTextLabel(line_, label);
-    line_ += '\n';
+    line.append(2 * open_.size(), ' ');
+    AppendTextLabel(line, label);
+    line += '\n';
   } else {
-    if (!first_) line_ += ',';
-    line_ += "{\"label\":";
-    AppendJsonString(line_, label);
-    line_ += ",\"picture\":";
+    if (!first_) line += ',';
+    line += "{\"label\":";
+    AppendJsonString(line, label);
+    line += ",\"picture\":";
     char digits[16];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, picture);
-    line_.append(digits, error == std::errc() ? end : digits);
-    line_ += ",\"children\":[";
+    line.append(digits, error == std::errc() ? end : digits);
+    line += ",\"children\":[";
   }
-  Write(line_);
+  if (pending_.size() >= kBlock) Flush();
   first_ = true;
   open_.push_back(next_);
   return next_++;
@@ -94,6 +132,7 @@ TreeItem TreePrinter::InsertItem(TreeItem parent, std::string_view label, int pi
 void TreePrinter::Finish() {
   while (!open_.empty()) CloseItem();
   if (format_ == Format::kJson) Write("]\n");
+  Flush();
   if (std::fflush(out_) != 0) ok_ = false;
 }
 

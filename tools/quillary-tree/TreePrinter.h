@@ -41,7 +41,9 @@ class TreePrinter final : public TreeControl {
   std::FILE* out_;
   Format format_;
   std::size_t maxDepth_;
-  std::string line_;            // kept, so that printing a line allocates nothing
+  static constexpr std::size_t kBlock = 1 << 16;
+  void Flush();
+  std::string pending_;         // lines not yet written; kept, so that a line allocates nothing
   std::vector<TreeItem> open_;  // the current item and its parents, top level first
   TreeItem next_ = 1;
   bool first_ = true;  // nothing printed at this level yet

@@ -166,8 +166,7 @@ class WinePrefixRegistry::Key final : public RegistryKey {
   wine::View view_;
 };
 
-WinePrefixRegistry::WinePrefixRegistry(fs::path prefix)
-    : WinePrefixRegistry(std::move(prefix), Options{}) {}
+WinePrefixRegistry::WinePrefixRegistry(fs::path prefix) : prefix_(std::move(prefix)) {}
 
 WinePrefixRegistry::WinePrefixRegistry(fs::path prefix, Options options)
     : prefix_(std::move(prefix)), options_(std::move(options)) {}
