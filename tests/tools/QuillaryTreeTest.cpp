@@ -138,7 +138,7 @@ TEST_F(QuillaryTreeTest, TextKeepsEachLabelOnItsLine) {
   // Wherever it stands in a short or a long name.
   for (const std::size_t length : {3u, 8u, 9u, 21u}) {
     for (std::size_t at = 0; at < length; ++at) {
-      std::string name(length, 'n');
+      std::string name(length, 'a');  // before "Grendel"
       name[at] = '\x01';
       testing::TempDir one;
       demo::WriteExpFile(one / "n.exp", {.genomeId = "1N", .name = name});
