@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (the code under test instrumented for coverage) and runs
-# each for SECONDS (default 30) from seeds made here: real exports, the demo prefix's
+# each for SECONDS (default 60) from seeds made here: real exports, the demo prefix's
 # system.reg and the tests' wineboot system.reg where they exist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
+seconds=${1:-60}
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DQUILLARY_FUZZ=ON -DQUILLARY_SANITIZE=ON -DQUILLARY_TESTS=OFF -DQUILLARY_BENCH=OFF \
-  -DQUILLARY_GUI=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+  -DQUILLARY_GUI=OFF -DQUILLARY_WERROR=ON >/dev/null
 cmake --build build-fuzz --target creature_file_reader_fuzz wine_registry_file_fuzz
 
 rm -f build-fuzz/crash-* build-fuzz/leak-*

@@ -7,29 +7,32 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 bash scripts/setup.sh
+
+echo "== formatting"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 # The players' real exports sit in ../shared beside the checkout: a test that reads them fails
 # without them instead of skipping.
 export QUILLARY_REQUIRE_REAL_EXP=1
 
 echo "== g++ build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-  -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+  -DQUILLARY_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DQUILLARY_SANITIZE=ON -DQUILLARY_BENCH=OFF -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+  -DQUILLARY_SANITIZE=ON -DQUILLARY_BENCH=OFF -DQUILLARY_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzz targets, briefly"
-bash scripts/fuzz.sh 30
+bash scripts/fuzz.sh 60
 
 echo "== Windows build (mingw-w64), its tests and quillary-tree.exe run under Wine"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_CXX_FLAGS=-Werror \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUILLARY_WERROR=ON \
   -DQUILLARY_LINUX_TREE="$PWD/build/tools/quillary-tree/quillary-tree" >/dev/null
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure

@@ -17,7 +17,7 @@ inline constexpr int kFemaleIcon = 139;
 inline constexpr int kFirstEggIcon = 140;  // 140 to 145, one per egg slot
 
 // Texts.
-inline constexpr int kAboutMenuText = 101;  // IDS_ABOUT
+// String 101 (IDS_ABOUT): the system menu's About item.
 inline constexpr const char* kAboutMenuString = "&About Quillary...";
 
 // Commands of the main window's system menu.

@@ -12,8 +12,8 @@ namespace {
 
 class LoadTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
-  testing::RecordingWindow window;
+  support::TempDir dir;
+  support::RecordingWindow window;
   std::string m_szMainDir;
   CreatureRecord* m_pFirstCreature = nullptr;
   ~LoadTest() override { FreeCatalogue(m_pFirstCreature); }

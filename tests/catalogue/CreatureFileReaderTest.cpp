@@ -139,7 +139,7 @@ TEST(ParseCreatureFile, IdentifiersAreRawBytesEndedByZero) {
 
 class ReadCreatureFileTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  support::TempDir dir;
   CreatureRecord* head = nullptr;
   ~ReadCreatureFileTest() override { FreeCatalogue(head); }
 

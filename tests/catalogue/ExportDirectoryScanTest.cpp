@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 class ScanTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  support::TempDir dir;
   CreatureRecord* head = nullptr;
-  testing::RecordingWindow progress;
+  support::RecordingWindow progress;
   ~ScanTest() override { FreeCatalogue(head); }
 
   void Exp(const fs::path& relative, const std::string& name) {

@@ -18,8 +18,8 @@ namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
-using testing::WriteText;
+using support::ReadText;
+using support::WriteText;
 
 class RecordingPrompts final : public EggOrderPrompts {
  public:
@@ -34,12 +34,12 @@ class RecordingPrompts final : public EggOrderPrompts {
 // A temporary Wine prefix as the game leaves it, with a genetics folder of three genomes.
 class EggOrderTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  support::TempDir dir;
   demo::DemoPaths paths = demo::WriteDemoPrefix(dir / "prefix", {});
   std::string genetics = paths.geneticsDir.string() + "/";
   WinePrefixRegistry registry{paths.prefix};
   RecordingPrompts prompts;
-  testing::Catalogue catalogue{{{"Alba", "1ALB", "mum1", "dad1"},
+  support::Catalogue catalogue{{{"Alba", "1ALB", "mum1", "dad1"},
                                 {"Bran", "2BRN", "mum1", "dad1"},
                                 {"Cerys", "3CRS", "mum2", "dad2"}}};
   const CreatureRecord* alba = catalogue.head;
@@ -179,7 +179,7 @@ TEST_F(EggOrderTest, CandidatesAndRefusals) {
   fs::remove(paths.geneticsDir / "Gren.gen");
   const auto candidates = EggCandidates(catalogue.head, genetics);
   EXPECT_EQ(candidates, (std::vector<const CreatureRecord*>{alba, bran, cerys}));
-  testing::Catalogue escaping{{{"Sly", "../x", "", ""}}};
+  support::Catalogue escaping{{{"Sly", "../x", "", ""}}};
   WriteText(dir / "x.gen", "outside");
   EXPECT_TRUE(EggCandidates(escaping.head, genetics).empty());
 

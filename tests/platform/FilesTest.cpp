@@ -13,11 +13,11 @@ namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
-using testing::WriteText;
+using support::ReadText;
+using support::WriteText;
 
 TEST(Files, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
-  testing::TempDir dir;
+  support::TempDir dir;
   WriteText(dir / "ABCD.GEN", "x");
   EXPECT_EQ(files::FindIgnoringCase(dir.str() + "/abcd.gen"), dir.str() + "/ABCD.GEN");
   EXPECT_EQ(files::FindIgnoringCase(dir.str() + "/ABCD.GEN"), dir.str() + "/ABCD.GEN");
@@ -25,7 +25,7 @@ TEST(Files, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
 }
 
 TEST(Files, CopyReplacesTheTargetUnderWhateverCaseItHas) {
-  testing::TempDir dir;
+  support::TempDir dir;
   WriteText(dir / "1ABC.gen", "genome");
   WriteText(dir / "MUM1.gen", "old");
   ASSERT_TRUE(files::CopyFileReplacing(dir.str() + "/1abc.gen", dir.str() + "/mum1.gen") == false)
@@ -40,7 +40,7 @@ TEST(Files, CopyReplacesTheTargetUnderWhateverCaseItHas) {
 }
 
 TEST(Files, FailedCopyLeavesTheTargetWhole) {
-  testing::TempDir dir;
+  support::TempDir dir;
   WriteText(dir / "mum1.gen", "old");
   EXPECT_FALSE(files::CopyFileReplacing(dir.str() + "/missing.gen", dir.str() + "/mum1.gen"));
   fs::create_directory(dir / "dad1.gen");

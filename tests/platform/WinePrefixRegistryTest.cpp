@@ -20,12 +20,12 @@ namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
-using testing::WriteText;
+using support::ReadText;
+using support::WriteText;
 
 class PrefixTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  support::TempDir dir;
   fs::path prefix = dir / "prefix";
   WinePrefixRegistry::Options options;
 

@@ -26,19 +26,19 @@ namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
-using testing::WriteText;
+using support::ReadText;
+using support::WriteText;
 using namespace quillary::resources;
 
 class EggClinicTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  support::TempDir dir;
   demo::DemoPaths paths = demo::WriteDemoPrefix(dir / "prefix", {});
   WinePrefixRegistry registry{paths.prefix};
-  testing::FakePrompts prompts;
+  support::FakePrompts prompts;
   // In catalogue order A (Cara), B (Bryn), C (Anwen) and the Grendel record; genome files
   // for A and C only, unless a test adds Gren.gen.
-  testing::Catalogue catalogue{{{"Cara", "1CAR", "mum1", "dad1"},
+  support::Catalogue catalogue{{{"Cara", "1CAR", "mum1", "dad1"},
                                 {"Bryn", "2BRY", "mum1", "dad1"},
                                 {"anwen", "3ANW", "mum2", "dad2"}}};
   std::unique_ptr<CEggClinicDlg> clinic;

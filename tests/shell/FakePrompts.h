@@ -8,7 +8,7 @@
 
 #include "platform/qt/ShellPrompts.h"
 
-namespace quillary::testing {
+namespace quillary::support {
 
 // Answers the window's prompts as a test tells it to, and writes down what was asked.
 class FakePrompts final : public qt::ShellPrompts {
@@ -37,4 +37,4 @@ class FakePrompts final : public qt::ShellPrompts {
   }
 };
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

@@ -16,8 +16,8 @@
 namespace quillary {
 namespace {
 
-using testing::Catalogue;
-using testing::Creature;
+using support::Catalogue;
+using support::Creature;
 
 // Twenty generations, each creature the child of the two before it: the ancestry of the last
 // has tens of thousands of items.
@@ -49,7 +49,7 @@ TEST(LineageItemModel, IsConsistentForQtsViews) {
 TEST(LineageItemModel, ExpandingEverythingBelowAnItemStopsAtItsBound) {
   Catalogue catalogue(DeepFamily(24));
   MemoryRegistry registry;
-  testing::FakePrompts prompts;
+  support::FakePrompts prompts;
   CLineageDlg window(registry, prompts);
   window.m_pFirstCreature = nullptr;
   auto* tree = qobject_cast<QTreeView*>(window.GetDlgItem(resources::kTree));

@@ -76,11 +76,11 @@ std::string TopLabel(const QTreeView& tree, int row) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  support::TempDir dir;
   demo::DemoPaths demo = demo::WriteDemoPrefix(dir / "prefix", demo::DemoPopulation());
   std::string mainDir = demo.mainDir.string();
   MemoryRegistry registry;
-  testing::FakePrompts prompts;
+  support::FakePrompts prompts;
   std::unique_ptr<CLineageDlg> window;
 
   void Register() {

@@ -6,7 +6,7 @@
 #include "catalogue/CreatureRecord.h"
 #include "catalogue/ParentLinks.h"
 
-namespace quillary::testing {
+namespace quillary::support {
 
 struct Creature {
   std::string name, genome, mother, father, path = {};
@@ -38,4 +38,4 @@ class Catalogue {
   CreatureRecord* head = nullptr;
 };
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-namespace quillary::testing {
+namespace quillary::support {
 
 inline std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -20,4 +20,4 @@ inline void WriteText(const std::filesystem::path& path, const std::string& text
   std::ofstream(path, std::ios::binary) << text;
 }
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

@@ -9,7 +9,7 @@
 
 #include "platform/wine/WineServer.h"
 
-namespace quillary::testing {
+namespace quillary::support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -145,4 +145,4 @@ void WinePrefixCopy::StartServerAs(unsigned uid) const {
   stopAs_ = uid;
 }
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

@@ -8,7 +8,7 @@
 
 // Real Wine in the tests: a copy of the prefix that wineboot made for this test run, its own
 // wine server, and Wine's `reg` tool as the judge of what Wine reads.
-namespace quillary::testing {
+namespace quillary::support {
 
 // The prefix made for this run (QUILLARY_WINE_TEMPLATE); nothing when wine is not installed.
 std::optional<std::filesystem::path> WineTemplatePrefix();
@@ -47,4 +47,4 @@ class WinePrefixCopy {
   mutable std::optional<unsigned> stopAs_;
 };
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

@@ -5,7 +5,7 @@
 
 #include "catalogue/CatalogueLoad.h"
 
-namespace quillary::testing {
+namespace quillary::support {
 
 // A main window that writes down every call a load makes of it, in order.
 class RecordingWindow final : public CatalogueWindow, public ProgressControl {
@@ -47,4 +47,4 @@ class RecordingWindow final : public CatalogueWindow, public ProgressControl {
   int stepCount = 0;
 };
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

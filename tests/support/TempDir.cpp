@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace quillary::testing {
+namespace quillary::support {
 
 TempDir::TempDir() {
   std::random_device seed;
@@ -34,4 +34,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

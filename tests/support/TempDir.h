@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace quillary::testing {
+namespace quillary::support {
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {
@@ -21,4 +21,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace quillary::testing
+}  // namespace quillary::support

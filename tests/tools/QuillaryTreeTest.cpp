@@ -46,7 +46,7 @@ Outcome Tree(std::vector<std::string> args, Registry& registry) {
 
 // The window's tree after a load of `mainDir` and a click on the view, as the companion prints it.
 std::string WindowTree(std::string mainDir, bool descendants, bool fileNames) {
-  testing::RecordingWindow window;
+  support::RecordingWindow window;
   CreatureRecord* head = nullptr;
   g_bShowFileNames = fileNames;
   LoadCatalogue(mainDir, head, window);
@@ -82,7 +82,7 @@ std::string Json(const MemoryTree& tree) {
 
 class QuillaryTreeTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
+  support::TempDir dir;
   demo::DemoPaths demo = demo::WriteDemoPrefix(dir / "prefix", demo::DemoPopulation());
   std::string mainDir = demo.mainDir.string();
   MemoryRegistry registry;
@@ -108,7 +108,7 @@ TEST_F(QuillaryTreeTest, JsonHoldsLabelsPicturesAndChildren) {
   const Outcome run = Tree({"--format", "json", "--view", "descendants", mainDir}, registry);
   ASSERT_EQ(run.status, 0);
   std::string main = mainDir;
-  testing::RecordingWindow window;
+  support::RecordingWindow window;
   CreatureRecord* head = nullptr;
   LoadCatalogue(main, head, window);
   MemoryTree tree;
@@ -120,14 +120,14 @@ TEST_F(QuillaryTreeTest, JsonHoldsLabelsPicturesAndChildren) {
 }
 
 TEST_F(QuillaryTreeTest, JsonEscapesLabels) {
-  testing::TempDir world;
+  support::TempDir world;
   demo::WriteExpFile(world / "q.exp", {.genomeId = "1Q", .name = "Say \"hi\"\\\x01"});
   const Outcome run = Tree({"--format", "json", world.str()}, registry);
   EXPECT_NE(run.out.find("{\"label\":\"Say \\\"hi\\\"\\\\\\u0001\""), std::string::npos) << run.out;
 }
 
 TEST_F(QuillaryTreeTest, TextKeepsEachLabelOnItsLine) {
-  testing::TempDir world;
+  support::TempDir world;
   // An escape sequence, a line break, DEL and a C1 control (0x9B in UTF-8 is "\xC2\x9B"; the
   // game's 0x81 decodes to U+0081).
   demo::WriteExpFile(world / "q.exp", {.genomeId = "1Q", .name = "A\x1b[31mB\nC\x7f\x81"});
@@ -140,7 +140,7 @@ TEST_F(QuillaryTreeTest, TextKeepsEachLabelOnItsLine) {
     for (std::size_t at = 0; at < length; ++at) {
       std::string name(length, 'a');  // before "Grendel"
       name[at] = '\x01';
-      testing::TempDir one;
+      support::TempDir one;
       demo::WriteExpFile(one / "n.exp", {.genomeId = "1N", .name = name});
       std::string expected = name;
       expected.replace(at, 1, "\xEF\xBF\xBD");
@@ -176,7 +176,7 @@ ssize_t CountingWrite(void* cookie, const char*, size_t size) {
 TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
   // Thirty generations, each the child of the two before: some 2^30 lines in the ancestor view,
   // which would take hours to print.
-  testing::TempDir world;
+  support::TempDir world;
   for (int g = 0; g < 30; ++g)
     demo::WriteExpFile(
         world / ("g" + std::to_string(g) + ".exp"),

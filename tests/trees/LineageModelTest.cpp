@@ -13,8 +13,8 @@
 namespace quillary {
 namespace {
 
-using testing::Catalogue;
-using testing::Creature;
+using support::Catalogue;
+using support::Creature;
 
 // The model expanded everywhere, rendered as MemoryTree renders a rebuilt view.
 std::string Expanded(LineageModel& model) {

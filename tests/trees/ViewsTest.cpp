@@ -8,7 +8,7 @@
 namespace quillary {
 namespace {
 
-using testing::Catalogue;
+using support::Catalogue;
 
 // A view as text: one line per item, two spaces per level, the label, a tab, the picture.
 template <void (*Show)(TreeControl&, const CreatureRecord*)>
@@ -82,7 +82,7 @@ TEST(DescendantView, ExampleOfCoraBriaAndAlba) {
 
 struct ViewCase {
   const char* what;
-  std::vector<testing::Creature> creatures;
+  std::vector<support::Creature> creatures;
   std::string ancestors;  // both without the Grendel record's item and what lies beneath it
   std::string descendants;
 };

@@ -24,6 +24,7 @@ add_executable(quillary_core_tests
   catalogue/GameInstallationTest.cpp
   trees/ViewsTest.cpp
   text/DisplayOrderTest.cpp
+  text/TextTest.cpp
   tools/QuillaryTreeTest.cpp
 )
 target_link_libraries(quillary_core_tests PRIVATE quillary_test_support quillary_tree_tool gtest_main)

@@ -14,12 +14,12 @@ namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
+using support::ReadText;
 
 class RealWinePrefix : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto templatePrefix = testing::WineTemplatePrefix();
+    const auto templatePrefix = support::WineTemplatePrefix();
     if (!templatePrefix) GTEST_SKIP() << "wine is not installed";
     prefix.emplace(*templatePrefix);
   }
@@ -42,7 +42,7 @@ class RealWinePrefix : public ::testing::Test {
     return value ? value->text : "(no value)";
   }
 
-  std::optional<testing::WinePrefixCopy> prefix;
+  std::optional<support::WinePrefixCopy> prefix;
 };
 
 TEST_F(RealWinePrefix, WriteWithTheServerStoppedOrRunning) {

@@ -13,8 +13,8 @@ namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
-using testing::WriteText;
+using support::ReadText;
+using support::WriteText;
 
 struct Probe {
   const char* key;  // below HKLM, in the 64-bit view (the plain path of a 64-bit prefix)
@@ -72,7 +72,7 @@ class WineReadsAsWeRead : public ::testing::TestWithParam<Layout> {};
 
 // What Wine reads for each probe ("(none)" for a missing value), from a server started on the
 // file and killed without a save, so that the file stays as written.
-std::vector<std::string> WineReads(const testing::WinePrefixCopy& prefix,
+std::vector<std::string> WineReads(const support::WinePrefixCopy& prefix,
                                    const std::vector<Probe>& probes) {
   prefix.StartServer();
   std::vector<std::string> reads;
@@ -94,10 +94,10 @@ std::vector<std::string> OurReads(const std::string& text, const std::vector<Pro
 }
 
 TEST_P(WineReadsAsWeRead, BeforeAndAfterTheWrite) {
-  const auto templatePrefix = testing::WineTemplatePrefix();
+  const auto templatePrefix = support::WineTemplatePrefix();
   if (!templatePrefix) GTEST_SKIP() << "wine is not installed";
   const Layout& layout = GetParam();
-  testing::WinePrefixCopy prefix(*templatePrefix);
+  support::WinePrefixCopy prefix(*templatePrefix);
   const std::string original = ReadText(prefix.systemReg()) + layout.blocks;
   WriteText(prefix.systemReg(), original);
 

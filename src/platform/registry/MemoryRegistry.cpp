@@ -16,7 +16,6 @@ class MemoryRegistry::Key final : public RegistryKey {
   }
 
   bool SetStringValue(std::string_view name, std::string_view text) override {
-    if (registry_.failWrites) return false;
     registry_.SetValue(path_, name, std::string(text));
     registry_.writes_.push_back({path_, std::string(name), std::string(text)});
     return true;

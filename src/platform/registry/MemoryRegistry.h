@@ -25,8 +25,6 @@ class MemoryRegistry final : public Registry {
 
   // Every successful SetStringValue, in order.
   const std::vector<Write>& writes() const { return writes_; }
-  // When set, SetStringValue fails and writes nothing.
-  bool failWrites = false;
   int openCount = 0, closeCount = 0;
 
   std::unique_ptr<RegistryKey> OpenKey(std::string_view path) override;
