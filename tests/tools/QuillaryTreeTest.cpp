@@ -167,6 +167,8 @@ TEST_F(QuillaryTreeTest, DepthPrintsThatManyLevelsBelowTheTop) {
   }
 }
 
+#ifndef _WIN32
+// (The failing output is made with glibc's fopencookie.)
 // An output that takes one write and then fails, as a pipe whose reader has gone.
 ssize_t CountingWrite(void* cookie, const char*, size_t size) {
   auto& writes = *static_cast<int*>(cookie);
@@ -198,6 +200,7 @@ TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
   EXPECT_EQ(Contents(err), "quillary-tree: the output could not be written\n");
   EXPECT_LE(writes, 2) << "nothing more is printed once a write has failed";
 }
+#endif
 
 TEST_F(QuillaryTreeTest, ExitStatuses) {
   struct Case {
