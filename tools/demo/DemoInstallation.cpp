@@ -38,16 +38,19 @@ std::vector<DemoCreature> GenerationsWorld(std::size_t perGeneration, std::size_
     for (std::size_t i = 0; i < perGeneration; ++i) {
       const std::size_t n = g * perGeneration + i;
       const std::size_t previous = (g - 1) * perGeneration;
+      // Texts joined with append: GCC 12 warns falsely of "literal" + string (its bug 105329).
+      auto joined = [](std::string text, const std::string& more) { return text.append(more); };
+      const std::string egg = std::to_string(1 + i % 6);
       const std::string mother =
-          g == 0 ? "mum" + std::to_string(1 + i % 6) : id(previous + (2 * i) % perGeneration);
+          g == 0 ? joined("mum", egg) : id(previous + (2 * i) % perGeneration);
       const std::string father =
-          g == 0 ? "dad" + std::to_string(1 + i % 6) : id(previous + (2 * i + 1) % perGeneration);
-      world.push_back({"World\\" + std::to_string(n / 1000), id(n) + ".exp",
-                       RealisticSize({.genomeId = id(n),
-                                      .motherId = mother,
-                                      .fatherId = father,
-                                      .name = "G" + std::to_string(g) + "-" + std::to_string(i)}),
-                       false});
+          g == 0 ? joined("dad", egg) : id(previous + (2 * i + 1) % perGeneration);
+      const std::string name =
+          joined(joined("G", std::to_string(g)), joined("-", std::to_string(i)));
+      world.push_back(
+          {joined("World\\", std::to_string(n / 1000)), joined(id(n), ".exp"),
+           RealisticSize({.genomeId = id(n), .motherId = mother, .fatherId = father, .name = name}),
+           false});
     }
   }
   return world;
