@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang-14 libclang-rt-14-dev lld-14 clang-format
+  cmake ninja-build ccache g++ clang-14 libclang-rt-14-dev lld-14 clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
   g++-mingw-w64-x86-64
