@@ -14,6 +14,7 @@
 
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
+#include "platform/files/Files.h"
 #include "platform/qt/Pictures.h"
 #include "resources/ResourceIds.h"
 #include "shell/CAboutBox.h"
@@ -212,7 +213,7 @@ void CLineageDlg::SetStatusText(std::string_view text) {
   auto* status = controls_.As<QLabel>(kStatusLine);
   if (!status) return;
   std::string display;
-  AppendFileSystemTextAsUtf8(display, text);
+  files::AppendFileSystemTextAsUtf8(display, text);
   const QString full = QString::fromUtf8(display.data(), static_cast<qsizetype>(display.size()));
   // One line: a long path loses its middle, and the whole of it is in the tooltip.
   status->setText(status->fontMetrics().elidedText(full, Qt::ElideMiddle, status->width()));

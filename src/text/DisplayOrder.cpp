@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "text/Utf8.h"
+
 namespace quillary {
 namespace {
 
@@ -121,23 +123,10 @@ Decomposition Decompose(char32_t c) {
 bool Ignorable(char32_t c) { return c == '\'' || c == '-' || c == 0x2019 || c == 0xAD; }
 
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  const std::size_t length = b0 < 0x80 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 0;
-  if (length == 0 || i + length > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
+  std::size_t length = 1;
+  const auto cp = DecodeUtf8(s.substr(i), length);
   i += length;
-  return cp;
+  return cp.value_or(0xFFFD);
 }
 
 // The sort key of a text, one element at a time, with the ignorable characters left out.

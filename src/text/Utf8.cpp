@@ -11,35 +11,34 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-#ifndef _WIN32
-// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not valid.
-std::size_t ValidSequenceLength(std::string_view s) {
+}  // namespace
+
+std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& length) {
   const auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return 1;
-  std::size_t length;
+  length = 1;
+  if (b0 < 0x80) return b0;
+  std::size_t n;
   char32_t minimum;
   if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, minimum = 0x80;
+    n = 2, minimum = 0x80;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, minimum = 0x800;
+    n = 3, minimum = 0x800;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, minimum = 0x10000;
+    n = 4, minimum = 0x10000;
   } else {
-    return 0;
+    return std::nullopt;
   }
-  if (s.size() < length) return 0;
-  char32_t cp = b0 & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
+  if (s.size() < n) return std::nullopt;
+  char32_t cp = b0 & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
     const auto b = static_cast<unsigned char>(s[i]);
-    if ((b & 0xC0) != 0x80) return 0;
+    if ((b & 0xC0) != 0x80) return std::nullopt;
     cp = (cp << 6) | (b & 0x3F);
   }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  length = n;
+  return cp;
 }
-#endif
-
-}  // namespace
 
 void AppendCodePointAsUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -70,23 +69,6 @@ void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
       AppendCodePointAsUtf8(out, b);  // 0xA0 to 0xFF are Latin-1
     }
   }
-}
-
-void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes) {
-#ifdef _WIN32
-  AppendWindows1252AsUtf8(out, bytes);
-#else
-  while (!bytes.empty()) {
-    const std::size_t n = ValidSequenceLength(bytes);
-    if (n == 0) {
-      AppendCodePointAsUtf8(out, 0xFFFD);
-      bytes.remove_prefix(1);
-    } else {
-      out.append(bytes.substr(0, n));
-      bytes.remove_prefix(n);
-    }
-  }
-#endif
 }
 
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {

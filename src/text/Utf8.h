@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,11 @@ namespace quillary {
 // control characters of the same number, so no byte is lost.
 void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes);
 
-// Paths are in the file system's encoding: UTF-8 on Linux (a byte that is not part of valid
-// UTF-8 becomes U+FFFD), the ANSI code page, taken as Windows-1252, on Windows.
-void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes);
+// The code point that the valid UTF-8 sequence at the start of `s` (not empty) encodes, and
+// in `length` the sequence's length; nothing, with `length` 1, when the first byte does not
+// start one (overlong forms and surrogates included). Every UTF-8 decoding of the program goes
+// through here.
+std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& length);
 
 // Appends one code point as UTF-8.
 void AppendCodePointAsUtf8(std::string& out, char32_t codePoint);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/Files.h"
 #include "text/CaseFold.h"
 #include "text/DisplayOrder.h"
 #include "text/Utf8.h"
@@ -29,7 +30,7 @@ void ComposeCreatureLabel(std::string& label, const CreatureRecord& record, bool
   AppendName(label, record.pszName);
   if (showFileNames) {
     label += " [";
-    AppendFileSystemTextAsUtf8(label, record.pszFilePath);
+    files::AppendFileSystemTextAsUtf8(label, record.pszFilePath);
     label += "]";
   }
   CutToLimit(label);

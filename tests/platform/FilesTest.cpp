@@ -58,5 +58,15 @@ TEST(Files, FailedCopyLeavesTheTargetWhole) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
+TEST(Files, FileSystemTextIsUtf8WithBadBytesReplaced) {
+  std::string out;
+  files::AppendFileSystemTextAsUtf8(out,
+                                    "/w/Zo\xC3\xAB/\xFF"
+                                    "a\xC3");
+  EXPECT_EQ(out,
+            "/w/Zo\xC3\xAB/\xEF\xBF\xBD"
+            "a\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace quillary

@@ -13,15 +13,13 @@ TEST(CaseFold, FoldsLettersOfWindows1252AndNothingElse) {
     unsigned char byte, folded;
   };
   const Case cases[] = {
-      {'A', 'a'},   {'Z', 'z'},   {'a', 'a'},   {'@', '@'},   {'[', '['},
-      {0x8A, 0x9A},  // S caron
-      {0x8C, 0x9C},  // OE
-      {0x8E, 0x9E},  // Z caron
-      {0x9F, 0xFF},  // Y diaeresis
-      {0xC0, 0xE0},  {0xC9, 0xE9}, {0xDE, 0xFE},
-      {0xD7, 0xD7},  // the times sign has no small letter
-      {0xDF, 0xDF},  // sharp s neither
-      {0xE9, 0xE9},  {0x80, 0x80}, {0x00, 0x00},
+      {'A', 'a'},   {'Z', 'z'},   {'a', 'a'},   {'@', '@'},   {'[', '['}, {0x8A, 0x9A},  // S caron
+      {0x8C, 0x9C},                                                                      // OE
+      {0x8E, 0x9E},                                                                      // Z caron
+      {0x9F, 0xFF},                                            // Y diaeresis
+      {0xC0, 0xE0}, {0xC9, 0xE9}, {0xDE, 0xFE}, {0xD7, 0xD7},  // the times sign has no small letter
+      {0xDF, 0xDF},                                            // sharp s neither
+      {0xE9, 0xE9}, {0x80, 0x80}, {0x00, 0x00},
   };
   for (const auto& c : cases) EXPECT_EQ(FoldCase(c.byte), c.folded) << int(c.byte);
 }
@@ -72,14 +70,6 @@ TEST(Utf8, PrefixesNeverSplitACharacter) {
   AppendCodePointAsUtf8(out, 0x1F600);
   EXPECT_EQ(out, "\xF0\x9F\x98\x80");
 }
-
-#ifndef _WIN32
-TEST(Utf8, FileSystemTextIsUtf8WithBadBytesReplaced) {
-  std::string out;
-  AppendFileSystemTextAsUtf8(out, "/w/Zo\xC3\xAB/\xFF" "a\xC3");
-  EXPECT_EQ(out, "/w/Zo\xC3\xAB/\xEF\xBF\xBD" "a\xEF\xBF\xBD");
-}
-#endif
 
 }  // namespace
 }  // namespace quillary

@@ -44,6 +44,11 @@ struct DirectoryListing {
 // permission, a path too long for the platform).
 std::optional<DirectoryListing> ListDirectory(const std::string& path);
 
+// Paths are in the file system's encoding: UTF-8 on POSIX systems (a byte that is not part of
+// valid UTF-8 becomes U+FFFD), the ANSI code page, taken as Windows-1252, on Windows. Appends
+// `bytes` to `out` as UTF-8.
+void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes);
+
 // Whether anything (a file, a directory, anything else) exists at `path`.
 bool PathExists(const std::string& path);
 

@@ -11,6 +11,7 @@
 
 #include "platform/files/Files.h"
 #include "text/CaseFold.h"
+#include "text/Utf8.h"
 
 namespace quillary::files {
 namespace {
@@ -112,6 +113,18 @@ std::optional<DirectoryListing> ListDirectory(const std::string& path) {
     listing.entries.push_back({entry->d_name, isDirectory});
   }
   return listing;
+}
+
+void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t length = 1;
+    if (DecodeUtf8(bytes, length)) {
+      out.append(bytes.substr(0, length));
+    } else {
+      AppendCodePointAsUtf8(out, 0xFFFD);
+    }
+    bytes.remove_prefix(length);
+  }
 }
 
 bool PathExists(const std::string& path) {

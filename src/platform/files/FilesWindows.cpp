@@ -4,6 +4,7 @@
 
 #include "platform/files/Files.h"
 #include "text/CaseFold.h"
+#include "text/Utf8.h"
 
 namespace quillary::files {
 namespace {
@@ -77,6 +78,10 @@ std::optional<DirectoryListing> ListDirectory(const std::string& path) {
     listing.entries.push_back({data.cFileName, directory});
   } while (::FindNextFileA(find.get(), &data));
   return listing;
+}
+
+void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes) {
+  AppendWindows1252AsUtf8(out, bytes);
 }
 
 bool PathExists(const std::string& path) {

@@ -47,19 +47,11 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 // Decodes one raw UTF-8 character at `text[i]` (newer Wine reads them unescaped); a byte that
 // does not start valid UTF-8 is taken as Latin-1.
 char32_t DecodeRaw(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  std::size_t length = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 1;
-  if (b0 >= 0xF5) length = 1;
-  char32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-      ++i;
-      return b0;
-    }
-    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  }
+  std::size_t length = 1;
+  const auto cp = DecodeUtf8(text.substr(i), length);
+  const char32_t result = cp ? *cp : static_cast<unsigned char>(text[i]);
   i += length;
-  return cp;
+  return result;
 }
 
 // C's strtoul in base 16 at `s[i]`, as the server reads dword data and hex(N) types: white
