@@ -11,22 +11,12 @@ add_library(quillary_test_support STATIC support/TempDir.cpp)
 target_include_directories(quillary_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(quillary_test_support PUBLIC quillary_core quillary_demo gtest)
 
-# Everything that holds on both platforms. Left out, with the reason:
+# The portable tests and quillary-tree's. Left out, with the reason:
 # - platform/FilesTest.cpp, WineRegistryFileTest.cpp, WinePrefixRegistryTest.cpp, wine/*: the
 #   POSIX file layer and the Wine prefix backend, which the Windows build does not have;
 # - clinic/EggOrderTest.cpp: it lays eggs into a Wine prefix through that backend;
 # - shell/*: the Qt window is not part of this build.
-add_executable(quillary_core_tests
-  catalogue/CreatureFileReaderTest.cpp
-  catalogue/ExportDirectoryScanTest.cpp
-  catalogue/ParentLinksTest.cpp
-  catalogue/CatalogueLoadTest.cpp
-  catalogue/GameInstallationTest.cpp
-  trees/ViewsTest.cpp
-  text/DisplayOrderTest.cpp
-  text/TextTest.cpp
-  tools/QuillaryTreeTest.cpp
-)
+add_executable(quillary_core_tests ${QUILLARY_PORTABLE_TESTS} tools/QuillaryTreeTest.cpp)
 target_link_libraries(quillary_core_tests PRIVATE quillary_test_support quillary_tree_tool gtest_main)
 # Under Wine the host's folders are drive Z:.
 get_filename_component(real_exp "${QUILLARY_REAL_EXP_DIR}" ABSOLUTE)

@@ -45,6 +45,16 @@ std::string WithSeparator(const std::string& directory) {
   return directory + '\\';
 }
 
+// Moves a written temporary file over `target` (replacing it, the move written through), or
+// removes it when that fails.
+bool MoveIntoPlace(const std::string& temporary, const std::string& target) {
+  if (::MoveFileExA(temporary.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  ::DeleteFileA(temporary.c_str());
+  return false;
+}
+
 std::pair<std::string, std::string> SplitLastComponent(const std::string& path) {
   const auto slash = path.find_last_of("\\/");
   if (slash == std::string::npos) return {".", path};
@@ -122,17 +132,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   const auto [directory, name] = SplitLastComponent(target);
   const std::string temporary = directory + "\\~" + name + ".tmp";
   if (!::CopyFileA(source.c_str(), temporary.c_str(), FALSE)) return false;
-  if (!::MoveFileExA(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ::DeleteFileA(temporary.c_str());
-    return false;
-  }
-  return true;
+  return MoveIntoPlace(temporary, target);
 }
-
-}  // namespace quillary::files
-
-namespace quillary::files {
 
 bool ReplaceFileContents(const std::string& path, std::string_view content,
                          const std::function<void()>& beforeRename) {
@@ -155,12 +156,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view content,
     }
   }
   if (beforeRename) beforeRename();
-  if (!::MoveFileExA(temporary.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ::DeleteFileA(temporary.c_str());
-    return false;
-  }
-  return true;
+  return MoveIntoPlace(temporary, path);
 }
 
 }  // namespace quillary::files
