@@ -8,8 +8,8 @@ build=${1:-build}
 worlds=${WORLDS_DIR:-${TMPDIR:-/tmp}/quillary-worlds}
 mkdir -p "$worlds"
 printf '%-34s %10s %10s %12s %10s\n' world window "window MB" quillary-tree "tree MB"
-for spec in "1 10000" "10 1000" "14 8" "17 8" "20 8" "30 8" "21 2"; do
-  read -r generations per <<<"$spec"
+for world in "1 10000" "10 1000" "14 8" "17 8" "20 8" "30 8" "21 2"; do
+  read -r generations per <<<"$world"
   prefix="$worlds/g$generations-n$per"
   [[ -f "$prefix/system.reg" ]] || "$build/tools/demo/quillary-make-demo" \
     --generations "$generations" --per-generation "$per" "$prefix"
