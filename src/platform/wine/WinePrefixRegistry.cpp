@@ -25,17 +25,6 @@ std::optional<wine::RegistryFile> LoadSystemReg(const fs::path& prefix) {
       std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size));
 }
 
-// The entry of `directory` named `name`: exactly, else without regard to case.
-std::optional<std::string> FindComponent(const fs::path& directory, const std::string& name) {
-  std::error_code error;
-  if (fs::exists(directory / name, error)) return name;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    const std::string candidate = it->path().filename().string();
-    if (EqualsNoCase(candidate, name)) return candidate;
-  }
-  return std::nullopt;
-}
-
 // The `reg` tool's option for the view a key was found in.
 std::vector<std::string> ViewOption(wine::View view) {
   switch (view) {
@@ -212,13 +201,10 @@ std::string WinePrefixRegistry::HostPath(std::string_view windowsPath) {
       host = host.parent_path();
       continue;
     }
-    if (found) {
-      const auto actual = FindComponent(host, component);
-      found = actual.has_value();
-      host /= actual.value_or(component);
-    } else {
-      host /= component;
-    }
+    // Each component as Wine finds it: exactly, else without regard to case.
+    const auto actual = found ? files::FindIgnoringCase((host / component).string()) : std::nullopt;
+    found = actual.has_value();
+    host = actual ? fs::path(*actual) : host / component;
   }
   std::string result = host.string();
   if (trailing && result.back() != '/') result += '/';
