@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 
@@ -93,9 +96,28 @@ TEST_F(ScanTest, MissingAndUnreadableDirectoriesContributeNothing) {
   Exp("locked/x.exp", "x");
   Exp("open/y.exp", "y");
   fs::permissions(dir / "locked", fs::perms::none);
-  if (::access((dir / "locked").string().c_str(), R_OK) == 0)
-    GTEST_SKIP() << "permissions do not bind root";
-  EXPECT_EQ(Read(dir.str()), 1);
+  if (::access((dir / "locked").string().c_str(), R_OK) != 0) {
+    EXPECT_EQ(Read(dir.str()), 1);
+    return;
+  }
+#ifdef _WIN32
+  GTEST_SKIP() << "an unreadable directory is made with POSIX permissions";
+#else
+  // Permissions do not bind root (as in CI): the walk is made by a child that has become
+  // nobody, and its count comes back as the exit status.
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::permissions(dir / "open", fs::perms::all);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+    ::_exit(ScanExportDirectory(dir.str(), nullptr, nullptr));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "only the readable directory's entry";
+#endif
 }
 
 TEST_F(ScanTest, EntryThatVanishedSinceTheCountIsCountedButYieldsNothing) {
