@@ -10,7 +10,7 @@
 #include "Populations.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/ParentLinks.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary::bench {
 namespace {
@@ -73,6 +73,7 @@ class NullWindow final : public CatalogueWindow, public ProgressControl {
   ProgressControl& ProgressBar() override { return *this; }
   void SetViewButtonCheck(ViewButton, bool) override {}
   void ShowAncestors() override {}
+  files::FileSystem& Files() override { return files::HostFileSystem(); }
   void SetRange(int, int) override {}
   void SetStep(int) override {}
   void StepIt() override {}

@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueLoad.h"
 
 #include "catalogue/ParentLinks.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary {
 
@@ -10,7 +10,7 @@ void LoadCatalogue(std::string& m_szMainDir, CreatureRecord*& m_pFirstCreature,
   window.SetStatusText(kLoadingText);
   if (!m_szMainDir.empty() && m_szMainDir.back() == files::kSeparator) m_szMainDir.pop_back();
 
-  if (ScanExportDirectory(m_szMainDir, nullptr, nullptr) == 0) {
+  if (ScanExportDirectory(window.Files(), m_szMainDir, nullptr, nullptr) == 0) {
     window.SetStatusText(kNothingFoundText);
     return;
   }
@@ -20,7 +20,7 @@ void LoadCatalogue(std::string& m_szMainDir, CreatureRecord*& m_pFirstCreature,
   progress.SetRange(0, 8);
   progress.SetStep(1);
   FreeCatalogue(m_pFirstCreature);
-  ScanExportDirectory(m_szMainDir, &m_pFirstCreature, &progress);
+  ScanExportDirectory(window.Files(), m_szMainDir, &m_pFirstCreature, &progress);
   if (m_pFirstCreature) {
     LinkParents(m_pFirstCreature);
     AppendGrendelRecord(m_pFirstCreature);

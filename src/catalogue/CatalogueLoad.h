@@ -21,6 +21,8 @@ class CatalogueWindow {
   virtual void SetViewButtonCheck(ViewButton button, bool checked) = 0;
   // Rebuilds the tree as the ancestor view of the catalogue.
   virtual void ShowAncestors() = 0;
+  // Where the exported files are read from.
+  virtual files::FileSystem& Files() = 0;
 };
 
 // The status texts of a load.

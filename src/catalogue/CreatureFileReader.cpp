@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary {
 namespace {
@@ -60,13 +60,11 @@ std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned cha
                             IdentifierAt(bytes, kFatherIdOffset)};
 }
 
-void ReadCreatureFile(const std::string& directory, const std::string& fileName,
-                      CreatureRecord** head) {
+void ReadCreatureFile(files::FileSystem& files, const std::string& directory,
+                      const std::string& fileName, CreatureRecord** head) {
   try {
-    std::string path = directory;
-    path += files::kSeparator;
-    path += fileName;
-    const auto content = files::ReadRegularFile(path);
+    const std::string path = files::JoinPath(directory, fileName);
+    const auto content = files.ReadRegularFile(path);
     if (!content) return;
     const auto fields = ParseCreatureFile({content->data.get(), content->size});
     if (!fields) return;

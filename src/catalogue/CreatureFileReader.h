@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "catalogue/CreatureRecord.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary {
 
@@ -31,7 +32,7 @@ std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned cha
 
 // Reads the file `fileName` of `directory` and, when it yields a record, puts the record at
 // the head of the list held by `head`. Every failure is silent and leaves the list unchanged.
-void ReadCreatureFile(const std::string& directory, const std::string& fileName,
-                      CreatureRecord** head);
+void ReadCreatureFile(files::FileSystem& files, const std::string& directory,
+                      const std::string& fileName, CreatureRecord** head);
 
 }  // namespace quillary

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalogue/CreatureFileReader.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "text/CaseFold.h"
 
 namespace quillary {
@@ -37,17 +37,10 @@ bool ListedBefore(const files::DirectoryEntry& a, const files::DirectoryEntry& b
   return order != 0 ? order < 0 : a.name < b.name;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-  std::string path = directory;
-  path += files::kSeparator;
-  path += name;
-  return path;
-}
-
 }  // namespace
 
-int ScanExportDirectory(const std::string& directory, CreatureRecord** head,
-                        ProgressControl* progress) {
+int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
+                        CreatureRecord** head, ProgressControl* progress) {
   const bool reading = head && progress;
   int count = 0;
   // Every directory already walked, by identity: a link back into the walk, or two links to
@@ -59,7 +52,7 @@ int ScanExportDirectory(const std::string& directory, CreatureRecord** head,
 
   auto enter = [&](std::string path) {
     // An empty directory is the root: its entries' paths are the separator and their names.
-    auto listing = files::ListDirectory(path.empty() ? std::string(1, files::kSeparator) : path);
+    auto listing = files.ListDirectory(path.empty() ? std::string(1, files::kSeparator) : path);
     if (!listing || !walked.insert(listing->id).second) return;
     std::sort(listing->entries.begin(), listing->entries.end(), ListedBefore);
     PendingDirectory pending{std::move(path), {}, 0};
@@ -67,7 +60,7 @@ int ScanExportDirectory(const std::string& directory, CreatureRecord** head,
       if (EndsWithNoCase(entry.name, ".exp")) {
         ++count;
         if (reading) {
-          ReadCreatureFile(pending.path, entry.name, head);
+          ReadCreatureFile(files, pending.path, entry.name, head);
           progress->StepIt();
         }
       }
@@ -83,7 +76,7 @@ int ScanExportDirectory(const std::string& directory, CreatureRecord** head,
       stack.pop_back();
       continue;
     }
-    std::string path = Join(top.path, top.subdirectories[top.next++]);
+    std::string path = files::JoinPath(top.path, top.subdirectories[top.next++]);
     enter(std::move(path));  // may reallocate the stack: `top` is not used after this
   }
   return count;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/CreatureRecord.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary {
 
@@ -26,12 +27,12 @@ constexpr int SteppedPosition(int position, int step, int minimum, int maximum) 
 }
 
 // Counts the entries whose names end in ".exp" (any case) in `directory` and in every
-// directory below it: a directory's own entries first, then each subdirectory in full, in the
-// platform's order. Given both `head` and `progress` it is the reading pass: each entry goes to
-// ReadCreatureFile and the bar is stepped once per entry, whatever the reader made of it.
-// Lacking either it only counts. A directory that cannot be read contributes nothing; each
+// directory below it: a directory's own entries first, then each subdirectory in full, in name
+// order (the same on every platform). Given both `head` and `progress` it is the reading pass: each
+// entry goes to ReadCreatureFile and the bar is stepped once per entry, whatever the reader made of
+// it. Lacking either it only counts. A directory that cannot be read contributes nothing; each
 // directory is walked at most once, so links that lead back into the walk end it.
-int ScanExportDirectory(const std::string& directory, CreatureRecord** head,
-                        ProgressControl* progress);
+int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
+                        CreatureRecord** head, ProgressControl* progress);
 
 }  // namespace quillary

@@ -1,18 +1,18 @@
 #include "clinic/EggOrder.h"
 
 #include "catalogue/GameInstallation.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary {
 namespace {
 
 // Copies the parent's genome file over the egg's copy, safely (a failure leaves the old copy).
-bool CopyGenome(const CreatureRecord& parent, std::string_view geneticsDirectory,
-                const std::string& target, const GenomeCopier& copy) {
+bool CopyGenome(files::FileSystem& files, const CreatureRecord& parent,
+                std::string_view geneticsDirectory, const std::string& target) {
   const auto path = GenomeFilePath(geneticsDirectory, parent.pszGenomeId);
   if (!path) return false;
-  const auto source = files::FindIgnoringCase(*path);
-  return source && (copy ? copy(*source, target) : files::CopyFileReplacing(*source, target));
+  const auto source = files.FindIgnoringCase(*path);
+  return source && files.CopyFileReplacing(*source, target);
 }
 
 // "Egg 3", "Eggs 2 and 5", "Eggs 1, 4 and 6".
@@ -29,7 +29,7 @@ std::string EggList(const std::vector<int>& slots) {
 
 EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                         std::string_view geneticsDirectory, Registry& registry,
-                        EggOrderPrompts& prompts, const GenomeCopier& copy) {
+                        EggOrderPrompts& prompts, files::FileSystem& files) {
   EggOrderOutcome outcome;
   int set = 0;
   for (int k = 1; k <= kEggSlots; ++k) {
@@ -45,12 +45,10 @@ EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
       continue;
     }
     // The mother's copy first, then the father's, as the Hatchery expects them.
-    const bool motherCopied =
-        CopyGenome(*slot.mother, geneticsDirectory,
-                   EggGenomePath(geneticsDirectory, EggParent::kMother, k), copy);
-    const bool fatherCopied =
-        CopyGenome(*slot.father, geneticsDirectory,
-                   EggGenomePath(geneticsDirectory, EggParent::kFather, k), copy);
+    const bool motherCopied = CopyGenome(files, *slot.mother, geneticsDirectory,
+                                         EggGenomePath(geneticsDirectory, EggParent::kMother, k));
+    const bool fatherCopied = CopyGenome(files, *slot.father, geneticsDirectory,
+                                         EggGenomePath(geneticsDirectory, EggParent::kFather, k));
     if (!motherCopied || !fatherCopied) {
       outcome.notPrepared.push_back(k);
       outcome.order += 'x';

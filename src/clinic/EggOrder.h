@@ -8,6 +8,7 @@
 
 #include "catalogue/CreatureRecord.h"
 #include "clinic/EggSlots.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
 
 namespace quillary {
@@ -46,10 +47,9 @@ struct EggOrderOutcome {
 // female. A set slot whose copies did not both succeed, or that has no parents, counts as set
 // but is left out of the order ("x"). When any slot is set: the notice, then the order written
 // to the Hatchery's "Eggstra", then one message naming whatever went wrong. Nothing is undone.
-// `copy` copies a genome file over a target (files::CopyFileReplacing unless a test watches).
-using GenomeCopier = std::function<bool(const std::string& source, const std::string& target)>;
+// The genome files are found and copied in `files`.
 EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                         std::string_view geneticsDirectory, Registry& registry,
-                        EggOrderPrompts& prompts, const GenomeCopier& copy = {});
+                        EggOrderPrompts& prompts, files::FileSystem& files);
 
 }  // namespace quillary

@@ -1,16 +1,17 @@
 #include "clinic/EggSlots.h"
 
 #include "catalogue/GameInstallation.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary {
 
-std::vector<const CreatureRecord*> EggCandidates(const CreatureRecord* first,
+std::vector<const CreatureRecord*> EggCandidates(files::FileSystem& files,
+                                                 const CreatureRecord* first,
                                                  std::string_view geneticsDirectory) {
   std::vector<const CreatureRecord*> candidates;
   for (const CreatureRecord* r = first; r; r = r->pNext) {
     const auto genome = GenomeFilePath(geneticsDirectory, r->pszGenomeId);
-    if (genome && files::FindIgnoringCase(*genome)) candidates.push_back(r);
+    if (genome && files.FindIgnoringCase(*genome)) candidates.push_back(r);
   }
   return candidates;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/CreatureRecord.h"
+#include "platform/files/FileSystem.h"
 
 // The egg clinic's rules: who may be a parent, the slots' defaults, and which of a slot's
 // controls the player may use.
@@ -18,7 +19,8 @@ enum class EggGender { kMale, kFemale };
 // The records whose genome file ("%s%s.gen") is in the genetics directory (found as the game
 // under Wine would find it, whatever the case of its name), in catalogue order. A record whose
 // identifier could name a file outside the directory has no genome file.
-std::vector<const CreatureRecord*> EggCandidates(const CreatureRecord* first,
+std::vector<const CreatureRecord*> EggCandidates(files::FileSystem& files,
+                                                 const CreatureRecord* first,
                                                  std::string_view geneticsDirectory);
 
 // Slots 1 to 6 start as M, F, M, F, M, F.

@@ -66,7 +66,7 @@ int CEggClinicDlg::DoModal() {
 bool CEggClinicDlg::OnInitDialog() {
   // Each candidate was added to every list in turn and made its selection: the lists end
   // sorted, with the last candidate selected.
-  const auto candidates = EggCandidates(m_pFirstCreature, m_szGeneticsDir);
+  const auto candidates = EggCandidates(files::HostFileSystem(), m_pFirstCreature, m_szGeneticsDir);
   const auto items = SortedByName(candidates);
   for (int id = FatherList(1); id <= MotherList(kEggSlots); ++id) {
     auto* list = controls_.As<QComboBox>(id);
@@ -123,7 +123,7 @@ std::array<EggSlot, kEggSlots> CEggClinicDlg::ReadSlots() const {
 }
 
 void CEggClinicDlg::OnOK() {
-  outcome_ = LayEggs(ReadSlots(), m_szGeneticsDir, registry_, *this);
+  outcome_ = LayEggs(ReadSlots(), m_szGeneticsDir, registry_, *this, files::HostFileSystem());
   QDialog::accept();
 }
 

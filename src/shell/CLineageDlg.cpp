@@ -14,7 +14,7 @@
 
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "platform/qt/Pictures.h"
 #include "resources/ResourceIds.h"
 #include "shell/CAboutBox.h"

@@ -66,6 +66,7 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   ProgressControl& ProgressBar() override { return progress_; }
   void SetViewButtonCheck(ViewButton button, bool checked) override;
   void ShowAncestors() override;
+  files::FileSystem& Files() override { return files::HostFileSystem(); }
 
   QWidget* GetDlgItem(int id) const { return controls_.Item(id); }
   const qt::DialogControls& controls() const { return controls_; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "text/CaseFold.h"
 #include "text/DisplayOrder.h"
 #include "text/Utf8.h"

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ExpFileWriter.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/MemoryFileSystem.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 
@@ -25,6 +26,24 @@ class LoadTest : public ::testing::Test {
     return names;
   }
 };
+
+TEST_F(LoadTest, ReadsFromTheFileSystemItIsGiven) {
+  // Upper-case names, a second case of a name and a subdirectory, all in memory.
+  files::MemoryFileSystem memory;
+  auto add = [&](const std::string& path, const demo::ExpFileLayout& layout) {
+    const auto bytes = demo::MakeExpBytes(layout);
+    memory.AddFile(path, std::string(bytes.begin(), bytes.end()));
+  };
+  add("/world/B.EXP", {.genomeId = "2KID", .motherId = "1MUM", .name = "Kid"});
+  add("/world/a.exp", {.genomeId = "1MUM", .name = "Mum"});
+  add("/world/old/c.exp", {.genomeId = "3OLD", .name = "Old"});
+  memory.AddFile("/world/notes.txt", "not a creature");
+  window.files = &memory;
+  m_szMainDir = "/world";
+  Load();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Old", "Kid", "Mum", "Grendel"}));
+  EXPECT_EQ(m_pFirstCreature->pNext->pMother, m_pFirstCreature->pNext->pNext);
+}
 
 TEST_F(LoadTest, ReadsLinksAppendsGrendelAndShowsAncestors) {
   demo::WriteExpFile(dir / "a.exp", {.genomeId = "1MUM", .name = "Mum"});

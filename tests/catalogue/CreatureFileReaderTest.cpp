@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "ExpFileWriter.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "support/TempDir.h"
 #include "text/Utf8.h"
 
@@ -154,8 +154,8 @@ TEST_F(ReadCreatureFileTest, MakesRecordAtHeadWithItsPath) {
   demo::WriteExpFile(dir / "a.exp",
                      {.genomeId = "1AAA", .motherId = "mum1", .fatherId = "dad1", .name = "Alba"});
   demo::WriteExpFile(dir / "b.exp", {.genomeId = "2BBB", .name = "Bria"});
-  ReadCreatureFile(dir.str(), "a.exp", &head);
-  ReadCreatureFile(dir.str(), "b.exp", &head);
+  ReadCreatureFile(files::HostFileSystem(), dir.str(), "a.exp", &head);
+  ReadCreatureFile(files::HostFileSystem(), dir.str(), "b.exp", &head);
   ASSERT_EQ(Count(), 2);
   EXPECT_EQ(head->pszName, "Bria");
   EXPECT_EQ(head->pNext->pszName, "Alba");
@@ -188,7 +188,7 @@ TEST_F(ReadCreatureFileTest, EntriesThatAreNotRegularFilesYieldNothingAndNeverBl
   }
   for (const char* name :
        {"dir.exp", "fifo.exp", "device.exp", "dangling.exp", "empty.exp", "socket.exp", "gone.exp"})
-    ReadCreatureFile(dir.str(), name, &head);
+    ReadCreatureFile(files::HostFileSystem(), dir.str(), name, &head);
   EXPECT_EQ(Count(), 0);
 }
 #endif
@@ -213,7 +213,8 @@ TEST(RealExports, ReadAsExpected) {
     cols.push_back(line.substr(start));
     const std::filesystem::path file = folder / cols[0];
     CreatureRecord* head = nullptr;
-    ReadCreatureFile(file.parent_path().string(), file.filename().string(), &head);
+    ReadCreatureFile(files::HostFileSystem(), file.parent_path().string(), file.filename().string(),
+                     &head);
     ASSERT_EQ(cols.size(), 5u) << line;
     if (cols[4] == "(no record)") {
       EXPECT_EQ(head, nullptr) << cols[0];

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ExpFileWriter.h"
+#include "platform/files/FileSystem.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"
 
@@ -36,7 +37,7 @@ class ScanTest : public ::testing::Test {
   int Read(const std::string& root) {
     progress.SetRange(0, 8);
     progress.SetStep(1);
-    return ScanExportDirectory(root, &head, &progress);
+    return ScanExportDirectory(files::HostFileSystem(), root, &head, &progress);
   }
 };
 
@@ -48,7 +49,7 @@ TEST_F(ScanTest, OwnEntriesBeforeSubdirectoriesAndEverySubdirectoryInFull) {
   demo::WriteBytes(dir / "notes.txt", {1, 2, 3});
   demo::WriteBytes(dir / "broken.exp", {1, 2, 3});
 
-  EXPECT_EQ(ScanExportDirectory(dir.str(), nullptr, nullptr), 5);
+  EXPECT_EQ(ScanExportDirectory(files::HostFileSystem(), dir.str(), nullptr, nullptr), 5);
   EXPECT_EQ(head, nullptr);
   EXPECT_EQ(Read(dir.str()), 5);
   // Every entry is stepped, the unusable one too.
@@ -92,7 +93,9 @@ TEST_F(ScanTest, LinksBackIntoTheWalkEndIt) {
 }
 
 TEST_F(ScanTest, MissingAndUnreadableDirectoriesContributeNothing) {
-  EXPECT_EQ(ScanExportDirectory((dir / "missing").string(), nullptr, nullptr), 0);
+  EXPECT_EQ(
+      ScanExportDirectory(files::HostFileSystem(), (dir / "missing").string(), nullptr, nullptr),
+      0);
   Exp("locked/x.exp", "x");
   Exp("open/y.exp", "y");
   fs::permissions(dir / "locked", fs::perms::none);
@@ -111,7 +114,7 @@ TEST_F(ScanTest, MissingAndUnreadableDirectoriesContributeNothing) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    ::_exit(ScanExportDirectory(dir.str(), nullptr, nullptr));
+    ::_exit(ScanExportDirectory(files::HostFileSystem(), dir.str(), nullptr, nullptr));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -123,7 +126,7 @@ TEST_F(ScanTest, MissingAndUnreadableDirectoriesContributeNothing) {
 TEST_F(ScanTest, EntryThatVanishedSinceTheCountIsCountedButYieldsNothing) {
   Exp("a.exp", "a");
   Exp("b.exp", "b");
-  ASSERT_EQ(ScanExportDirectory(dir.str(), nullptr, nullptr), 2);
+  ASSERT_EQ(ScanExportDirectory(files::HostFileSystem(), dir.str(), nullptr, nullptr), 2);
   fs::remove(dir / "b.exp");
   EXPECT_EQ(Read(dir.str()), 1);
   EXPECT_EQ(NamesFromHead(), std::vector<std::string>{"a"});

@@ -8,7 +8,7 @@
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "platform/wine/WinePrefixRegistry.h"
 #include "support/Catalogue.h"
 #include "support/FileText.h"
@@ -20,6 +20,36 @@ namespace {
 namespace fs = std::filesystem;
 using support::ReadText;
 using support::WriteText;
+
+// The disk, with every copy written down in the order it was made.
+class RecordingFiles final : public files::FileSystem {
+ public:
+  std::vector<std::pair<std::string, std::string>> copies;  // file names, source and target
+  using FileSystem::ReadRegularFile;
+  using FileSystem::ReplaceFileContents;
+  std::optional<files::DirectoryListing> ListDirectory(const std::string& path) override {
+    return disk_.ListDirectory(path);
+  }
+  bool PathExists(const std::string& path) override { return disk_.PathExists(path); }
+  std::optional<files::FileBytes> ReadRegularFile(const std::string& path,
+                                                  std::size_t maxSize) override {
+    return disk_.ReadRegularFile(path, maxSize);
+  }
+  std::optional<std::string> FindIgnoringCase(const std::string& path) override {
+    return disk_.FindIgnoringCase(path);
+  }
+  bool CopyFileReplacing(const std::string& source, const std::string& target) override {
+    copies.emplace_back(fs::path(source).filename().string(), fs::path(target).filename().string());
+    return disk_.CopyFileReplacing(source, target);
+  }
+  bool ReplaceFileContents(const std::string& path, std::string_view content,
+                           const std::function<void()>& beforeRename) override {
+    return disk_.ReplaceFileContents(path, content, beforeRename);
+  }
+
+ private:
+  files::FileSystem& disk_ = files::HostFileSystem();
+};
 
 class RecordingPrompts final : public EggOrderPrompts {
  public:
@@ -45,7 +75,8 @@ class EggOrderTest : public ::testing::Test {
   const CreatureRecord* alba = catalogue.head;
   const CreatureRecord* bran = alba->pNext;
   const CreatureRecord* cerys = bran->pNext;
-  std::vector<std::pair<std::string, std::string>> copies;  // in the order they were made
+  RecordingFiles files;
+  std::vector<std::pair<std::string, std::string>>& copies = files.copies;
 
   EggOrderTest() {
     WriteText(paths.geneticsDir / "1ALB.gen", "alba");
@@ -54,11 +85,7 @@ class EggOrderTest : public ::testing::Test {
   }
 
   EggOrderOutcome Lay(const std::array<EggSlot, kEggSlots>& eggs) {
-    return LayEggs(
-        eggs, genetics, registry, prompts, [this](const std::string& s, const std::string& t) {
-          copies.emplace_back(fs::path(s).filename().string(), fs::path(t).filename().string());
-          return files::CopyFileReplacing(s, t);
-        });
+    return LayEggs(eggs, genetics, registry, prompts, files);
   }
   std::string Eggstra() {
     auto key = registry.OpenKey(kHatcheryKey);
@@ -175,13 +202,13 @@ TEST_F(EggOrderTest, HatcheryKeyMissingStillCopiesAndTellsThePlayer) {
 
 TEST_F(EggOrderTest, CandidatesAndRefusals) {
   // Genome files found whatever the case of their names; Gren.gen makes Grendel one.
-  EXPECT_EQ(EggCandidates(catalogue.head, genetics).size(), 4u);
+  EXPECT_EQ(EggCandidates(files, catalogue.head, genetics).size(), 4u);
   fs::remove(paths.geneticsDir / "Gren.gen");
-  const auto candidates = EggCandidates(catalogue.head, genetics);
+  const auto candidates = EggCandidates(files, catalogue.head, genetics);
   EXPECT_EQ(candidates, (std::vector<const CreatureRecord*>{alba, bran, cerys}));
   support::Catalogue escaping{{{"Sly", "../x", "", ""}}};
   WriteText(dir / "x.gen", "outside");
-  EXPECT_TRUE(EggCandidates(escaping.head, genetics).empty());
+  EXPECT_TRUE(EggCandidates(files, escaping.head, genetics).empty());
 
   EXPECT_EQ(EggClinicRefusal(nullptr, ""), kNoNornsText);
   EXPECT_EQ(EggClinicRefusal(nullptr, genetics), kNoNornsText);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/CatalogueLoad.h"
+#include "platform/files/FileSystem.h"
 
 namespace quillary::support {
 
@@ -26,6 +27,9 @@ class RecordingWindow final : public CatalogueWindow, public ProgressControl {
                     (checked ? "checked" : "unchecked"));
   }
   void ShowAncestors() override { calls.push_back("show ancestors"); }
+  // The disk, unless a test gives another file system.
+  files::FileSystem* files = &files::HostFileSystem();
+  files::FileSystem& Files() override { return *files; }
 
   void SetRange(int lo, int hi) override {
     minimum = lo, maximum = hi;

@@ -8,7 +8,7 @@
 #include "DemoInstallation.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "support/RecordingWindow.h"
 #include "support/TempDir.h"

@@ -12,7 +12,7 @@ target_include_directories(quillary_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_D
 target_link_libraries(quillary_test_support PUBLIC quillary_core quillary_demo gtest)
 
 # The portable tests and quillary-tree's. Left out, with the reason:
-# - platform/FilesTest.cpp, WineRegistryFileTest.cpp, WinePrefixRegistryTest.cpp, wine/*: the
+# - platform/FilesTest.cpp (the POSIX disk's own ways), WineRegistryFileTest.cpp, WinePrefixRegistryTest.cpp, wine/*: the
 #   POSIX file layer and the Wine prefix backend, which the Windows build does not have;
 # - clinic/EggOrderTest.cpp: it lays eggs into a Wine prefix through that backend;
 # - shell/*: the Qt window is not part of this build.

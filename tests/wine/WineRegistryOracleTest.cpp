@@ -3,7 +3,7 @@
 // as before.
 #include <gtest/gtest.h>
 
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "platform/wine/WinePrefixRegistry.h"
 #include "platform/wine/WineRegistryFile.h"
 #include "support/FileText.h"

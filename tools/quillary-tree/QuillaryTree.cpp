@@ -83,6 +83,7 @@ class LoadOnlyWindow final : public CatalogueWindow, public ProgressControl {
   ProgressControl& ProgressBar() override { return *this; }
   void SetViewButtonCheck(ViewButton, bool) override {}
   void ShowAncestors() override { loaded = true; }
+  files::FileSystem& Files() override { return files::HostFileSystem(); }
   void SetRange(int, int) override {}
   void SetStep(int) override {}
   void StepIt() override {}

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "platform/wine/WineRegistryFile.h"
 #include "text/CaseFold.h"
 
@@ -19,7 +19,8 @@ fs::path SystemReg(const fs::path& prefix) { return prefix / "system.reg"; }
 // system.reg as Wine would read it now; nothing when it is not a regular file of a sensible
 // size or not a registry file.
 std::optional<wine::RegistryFile> LoadSystemReg(const fs::path& prefix) {
-  auto bytes = files::ReadRegularFile(SystemReg(prefix).string(), wine::kMaxRegistryFileSize);
+  auto bytes = files::HostFileSystem().ReadRegularFile(SystemReg(prefix).string(),
+                                                       wine::kMaxRegistryFileSize);
   if (!bytes) return std::nullopt;
   return wine::RegistryFile::Parse(
       std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size));
@@ -145,8 +146,9 @@ class WinePrefixRegistry::Key final : public RegistryKey {
     const auto match = file->FindKeyFor32BitProgram(path_);
     if (!match) return false;
     const auto edited = file->WithStringValue(*match->key, name, text, std::time(nullptr));
-    return edited && files::ReplaceFileContents(SystemReg(registry_.prefix_).string(), *edited,
-                                                registry_.options_.beforeReplace);
+    return edited &&
+           files::HostFileSystem().ReplaceFileContents(SystemReg(registry_.prefix_).string(),
+                                                       *edited, registry_.options_.beforeReplace);
   }
 
   const WinePrefixRegistry& registry_;
@@ -202,7 +204,9 @@ std::string WinePrefixRegistry::HostPath(std::string_view windowsPath) {
       continue;
     }
     // Each component as Wine finds it: exactly, else without regard to case.
-    const auto actual = found ? files::FindIgnoringCase((host / component).string()) : std::nullopt;
+    const auto actual = found
+                            ? files::HostFileSystem().FindIgnoringCase((host / component).string())
+                            : std::nullopt;
     found = actual.has_value();
     host = actual ? fs::path(*actual) : host / component;
   }

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 
 extern char** environ;
 
@@ -59,7 +59,7 @@ ServerState LockState(const fs::path& directory) {
 // The name of Debian's per-prefix directory, as the prefix's file "wineserver" keeps it.
 std::optional<std::string> DebianDirectoryName(const fs::path& prefix, bool& unreadable) {
   const fs::path file = prefix / "wineserver";
-  const auto bytes = files::ReadRegularFile(file.string(), 256);
+  const auto bytes = files::HostFileSystem().ReadRegularFile(file.string(), 256);
   if (!bytes) {
     struct stat st {};
     unreadable = ::stat(file.c_str(), &st) == 0;  // there, but not to be read by us

@@ -9,7 +9,7 @@
 #include <new>
 #include <string_view>
 
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "text/CaseFold.h"
 #include "text/Utf8.h"
 
@@ -91,9 +91,23 @@ bool WriteReplacing(const std::string& target, std::string_view content, mode_t 
   return true;
 }
 
+// The machine's own disk.
+class PosixFileSystem final : public FileSystem {
+ public:
+  using FileSystem::ReadRegularFile;
+  using FileSystem::ReplaceFileContents;
+  std::optional<DirectoryListing> ListDirectory(const std::string& path) override;
+  bool PathExists(const std::string& path) override;
+  std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) override;
+  std::optional<std::string> FindIgnoringCase(const std::string& path) override;
+  bool CopyFileReplacing(const std::string& source, const std::string& target) override;
+  bool ReplaceFileContents(const std::string& path, std::string_view content,
+                           const std::function<void()>& beforeRename) override;
+};
+
 }  // namespace
 
-std::optional<DirectoryListing> ListDirectory(const std::string& path) {
+std::optional<DirectoryListing> PosixFileSystem::ListDirectory(const std::string& path) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(path.c_str()));
   if (!dir) return std::nullopt;
   struct stat st {};
@@ -127,12 +141,13 @@ void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes) {
   }
 }
 
-bool PathExists(const std::string& path) {
+bool PosixFileSystem::PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) {
+std::optional<FileBytes> PosixFileSystem::ReadRegularFile(const std::string& path,
+                                                          std::size_t maxSize) {
   // Opened without blocking (a FIFO would wait for a writer), never made the controlling
   // terminal, and read only once it is known to be a regular file.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -159,7 +174,7 @@ std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t ma
   return bytes;
 }
 
-std::optional<std::string> FindIgnoringCase(const std::string& path) {
+std::optional<std::string> PosixFileSystem::FindIgnoringCase(const std::string& path) {
   if (PathExists(path)) return path;
   const auto [directory, name] = SplitLastComponent(path);
   if (name.empty()) return std::nullopt;
@@ -173,7 +188,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& path) {
   return std::nullopt;
 }
 
-bool CopyFileReplacing(const std::string& source, const std::string& target) {
+bool PosixFileSystem::CopyFileReplacing(const std::string& source, const std::string& target) {
   struct stat sourceStat {};
   if (::stat(source.c_str(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) return false;
   const auto content = ReadRegularFile(source);
@@ -195,8 +210,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   return WriteReplacing(destination, bytes, sourceStat.st_mode & 0777, std::nullopt, {});
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view content,
-                         const std::function<void()>& beforeRename) {
+bool PosixFileSystem::ReplaceFileContents(const std::string& path, std::string_view content,
+                                          const std::function<void()>& beforeRename) {
   // A link keeps being a link: the file it leads to is the one replaced.
   std::unique_ptr<char, decltype(&::free)> real(::realpath(path.c_str(), nullptr), &::free);
   if (!real) return false;
@@ -204,6 +219,17 @@ bool ReplaceFileContents(const std::string& path, std::string_view content,
   if (::stat(real.get(), &original) != 0 || !S_ISREG(original.st_mode)) return false;
   return WriteReplacing(real.get(), content, original.st_mode & 07777,
                         std::make_pair(original.st_uid, original.st_gid), beforeRename);
+}
+
+FileSystem& HostFileSystem() {
+  static PosixFileSystem disk;
+  return disk;
+}
+
+std::string JoinPath(std::string directory, std::string_view name) {
+  directory += kSeparator;
+  directory += name;
+  return directory;
 }
 
 }  // namespace quillary::files

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/files/Files.h"
+#include "platform/files/FileSystem.h"
 #include "text/CaseFold.h"
 #include "text/Utf8.h"
 
@@ -61,15 +61,31 @@ std::pair<std::string, std::string> SplitLastComponent(const std::string& path) 
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// The machine's own disk.
+class WindowsFileSystem final : public FileSystem {
+ public:
+  using FileSystem::ReadRegularFile;
+  using FileSystem::ReplaceFileContents;
+  std::optional<DirectoryListing> ListDirectory(const std::string& path) override;
+  bool PathExists(const std::string& path) override;
+  std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) override;
+  std::optional<std::string> FindIgnoringCase(const std::string& path) override;
+  bool CopyFileReplacing(const std::string& source, const std::string& target) override;
+  bool ReplaceFileContents(const std::string& path, std::string_view content,
+                           const std::function<void()>& beforeRename) override;
+};
+
 }  // namespace
 
-std::optional<DirectoryListing> ListDirectory(const std::string& path) {
+std::optional<DirectoryListing> WindowsFileSystem::ListDirectory(const std::string& path) {
   Handle directory(::CreateFileA(path.c_str(), FILE_LIST_DIRECTORY,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!directory.valid()) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(directory.get(), &info)) return std::nullopt;
+  if (!::GetFileInformationByHandle(directory.get(), &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
 
   DirectoryListing listing;
   listing.id = {info.dwVolumeSerialNumber,
@@ -94,11 +110,12 @@ void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes) {
   AppendWindows1252AsUtf8(out, bytes);
 }
 
-bool PathExists(const std::string& path) {
+bool WindowsFileSystem::PathExists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) {
+std::optional<FileBytes> WindowsFileSystem::ReadRegularFile(const std::string& path,
+                                                            std::size_t maxSize) {
   // Shared with nobody while it is read, as the game expects of its own files.
   Handle file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -119,13 +136,13 @@ std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t ma
   return bytes;
 }
 
-std::optional<std::string> FindIgnoringCase(const std::string& path) {
+std::optional<std::string> WindowsFileSystem::FindIgnoringCase(const std::string& path) {
   // Windows finds names without regard to case by itself.
   if (PathExists(path)) return path;
   return std::nullopt;
 }
 
-bool CopyFileReplacing(const std::string& source, const std::string& target) {
+bool WindowsFileSystem::CopyFileReplacing(const std::string& source, const std::string& target) {
   // A read-only target is not to be written; a move would replace it all the same.
   const DWORD attributes = ::GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
@@ -135,8 +152,8 @@ bool CopyFileReplacing(const std::string& source, const std::string& target) {
   return MoveIntoPlace(temporary, target);
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view content,
-                         const std::function<void()>& beforeRename) {
+bool WindowsFileSystem::ReplaceFileContents(const std::string& path, std::string_view content,
+                                            const std::function<void()>& beforeRename) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
@@ -157,6 +174,17 @@ bool ReplaceFileContents(const std::string& path, std::string_view content,
   }
   if (beforeRename) beforeRename();
   return MoveIntoPlace(temporary, path);
+}
+
+FileSystem& HostFileSystem() {
+  static WindowsFileSystem disk;
+  return disk;
+}
+
+std::string JoinPath(std::string directory, std::string_view name) {
+  directory += kSeparator;
+  directory += name;
+  return directory;
 }
 
 }  // namespace quillary::files

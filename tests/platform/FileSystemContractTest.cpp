@@ -1,0 +1,171 @@
+// The contract of FileSystem, held by the disk's implementation and by the one in memory alike.
+#include "platform/files/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/files/MemoryFileSystem.h"
+#include "support/FileText.h"
+#include "support/TempDir.h"
+
+namespace quillary {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One file system under test, with a folder to work in and ways to set it up and look.
+class Place {
+ public:
+  virtual ~Place() = default;
+  virtual files::FileSystem& Files() = 0;
+  virtual std::string Root() const = 0;
+  virtual void Write(const std::string& name, const std::string& content) = 0;
+  virtual void MakeDirectory(const std::string& name) = 0;
+  virtual void MakeReadOnly(const std::string& name) = 0;
+  virtual std::string Read(const std::string& name) = 0;
+  std::string Path(const std::string& name) const { return Root() + "/" + name; }
+  std::size_t EntryCount() {
+    const auto listing = Files().ListDirectory(Root());
+    return listing ? listing->entries.size() : 0;
+  }
+};
+
+class DiskPlace final : public Place {
+ public:
+  files::FileSystem& Files() override { return files::HostFileSystem(); }
+  std::string Root() const override { return dir_.str(); }
+  void Write(const std::string& name, const std::string& content) override {
+    support::WriteText(dir_ / name, content);
+  }
+  void MakeDirectory(const std::string& name) override { fs::create_directories(dir_ / name); }
+  void MakeReadOnly(const std::string& name) override {
+    fs::permissions(dir_ / name, fs::perms::owner_read | fs::perms::group_read);
+  }
+  std::string Read(const std::string& name) override { return support::ReadText(dir_ / name); }
+
+ private:
+  support::TempDir dir_;
+};
+
+class MemoryPlace final : public Place {
+ public:
+  files::FileSystem& Files() override { return files_; }
+  std::string Root() const override { return "/work"; }
+  void Write(const std::string& name, const std::string& content) override {
+    files_.AddFile(Path(name), content);
+  }
+  void MakeDirectory(const std::string& name) override { files_.AddDirectory(Path(name)); }
+  void MakeReadOnly(const std::string& name) override { files_.SetReadOnly(Path(name), true); }
+  std::string Read(const std::string& name) override {
+    return files_.Content(Path(name)).value_or("(none)");
+  }
+
+ private:
+  files::MemoryFileSystem files_;
+};
+
+class FileSystemContract : public ::testing::TestWithParam<const char*> {
+ protected:
+  std::unique_ptr<Place> place = std::string_view(GetParam()) == "disk"
+                                     ? std::unique_ptr<Place>(std::make_unique<DiskPlace>())
+                                     : std::make_unique<MemoryPlace>();
+  files::FileSystem& files = place->Files();
+};
+
+TEST_P(FileSystemContract, ListingAndExistence) {
+  place->Write("a.exp", "a");
+  place->MakeDirectory("sub");
+  const auto listing = files.ListDirectory(place->Root());
+  ASSERT_TRUE(listing);
+  auto entries = listing->entries;
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& x, const auto& y) { return x.name < y.name; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "a.exp");
+  EXPECT_FALSE(entries[0].isDirectory);
+  EXPECT_EQ(entries[1].name, "sub");
+  EXPECT_TRUE(entries[1].isDirectory);
+  EXPECT_FALSE(files.ListDirectory(place->Path("missing")));
+  EXPECT_FALSE(files.ListDirectory(place->Path("a.exp"))) << "a file is no directory";
+  EXPECT_NE(files.ListDirectory(place->Root())->id, files.ListDirectory(place->Path("sub"))->id);
+  EXPECT_TRUE(files.PathExists(place->Path("sub")));
+  EXPECT_FALSE(files.PathExists(place->Path("none")));
+}
+
+TEST_P(FileSystemContract, ReadingRegularFiles) {
+  place->Write("a.exp", "abcdef");
+  place->Write("empty.exp", "");
+  place->MakeDirectory("dir.exp");
+  const auto bytes = files.ReadRegularFile(place->Path("a.exp"));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size), "abcdef");
+  EXPECT_TRUE(files.ReadRegularFile(place->Path("a.exp"), 6));
+  EXPECT_FALSE(files.ReadRegularFile(place->Path("a.exp"), 5)) << "larger than allowed";
+  EXPECT_FALSE(files.ReadRegularFile(place->Path("empty.exp")));
+  EXPECT_FALSE(files.ReadRegularFile(place->Path("dir.exp")));
+  EXPECT_FALSE(files.ReadRegularFile(place->Path("missing.exp")));
+}
+
+TEST_P(FileSystemContract, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
+  place->Write("ABCD.GEN", "x");
+  // A path under which the file is found: its own spelling where names keep their case, the
+  // one asked for where the file system ignores case itself (Windows).
+  for (const char* asked : {"abcd.gen", "ABCD.GEN", "AbCd.GeN"}) {
+    const auto found = files.FindIgnoringCase(place->Path(asked));
+    ASSERT_TRUE(found) << asked;
+    const auto bytes = files.ReadRegularFile(*found);
+    ASSERT_TRUE(bytes) << *found;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size), "x");
+  }
+  EXPECT_EQ(files.FindIgnoringCase(place->Path("none.gen")), std::nullopt);
+}
+
+TEST_P(FileSystemContract, CopyReplacesTheTargetUnderWhateverCaseItHas) {
+  place->Write("1ABC.gen", "genome");
+  place->Write("MUM1.gen", "old");
+  if (!files.PathExists(place->Path("1abc.gen"))) {  // where names keep their case
+    EXPECT_FALSE(files.CopyFileReplacing(place->Path("1abc.gen"), place->Path("mum1.gen")))
+        << "the source is looked up exactly";
+  }
+  ASSERT_TRUE(files.CopyFileReplacing(place->Path("1ABC.gen"), place->Path("mum1.gen")));
+  EXPECT_EQ(place->Read("MUM1.gen"), "genome");
+  EXPECT_EQ(place->EntryCount(), 2u) << "never doubled";
+  ASSERT_TRUE(files.CopyFileReplacing(place->Path("1ABC.gen"), place->Path("dad1.gen")));
+  EXPECT_EQ(place->Read("dad1.gen"), "genome");
+  EXPECT_EQ(place->EntryCount(), 3u) << "no temporary file left behind";
+}
+
+TEST_P(FileSystemContract, FailedCopyLeavesTheTargetWhole) {
+  place->Write("mum1.gen", "old");
+  EXPECT_FALSE(files.CopyFileReplacing(place->Path("missing.gen"), place->Path("mum1.gen")));
+  place->MakeDirectory("dad1.gen");
+  place->Write("1ABC.gen", "genome");
+  EXPECT_FALSE(files.CopyFileReplacing(place->Path("1ABC.gen"), place->Path("dad1.gen")));
+  EXPECT_FALSE(files.CopyFileReplacing(place->Path("1ABC.gen"), place->Path("nowhere/mum2.gen")));
+  EXPECT_EQ(place->Read("mum1.gen"), "old");
+  // A read-only target is not to be written, by its owner or by root.
+  place->Write("dad2.gen", "kept");
+  place->MakeReadOnly("dad2.gen");
+  EXPECT_FALSE(files.CopyFileReplacing(place->Path("1ABC.gen"), place->Path("DAD2.gen")));
+  EXPECT_EQ(place->Read("dad2.gen"), "kept");
+  EXPECT_EQ(place->EntryCount(), 4u);
+}
+
+TEST_P(FileSystemContract, ReplacingAFileKeepsItWholeUntilTheRename) {
+  place->Write("system.reg", "old");
+  std::string seen;
+  ASSERT_TRUE(files.ReplaceFileContents(place->Path("system.reg"), "new",
+                                        [&] { seen = place->Read("system.reg"); }));
+  EXPECT_EQ(seen, "old") << "the old file stands until the rename";
+  EXPECT_EQ(place->Read("system.reg"), "new");
+  EXPECT_EQ(place->EntryCount(), 1u) << "no temporary file left behind";
+  EXPECT_FALSE(files.ReplaceFileContents(place->Path("missing.reg"), "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Values("disk", "memory"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace quillary
