@@ -20,8 +20,8 @@
 #include "shell/CAboutBox.h"
 #include "shell/CEggClinicDlg.h"
 #include "text/Utf8.h"
+#include "trees/ItemRules.h"
 #include "trees/LineageModel.h"
-#include "trees/LineageRules.h"
 
 namespace quillary {
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "catalogue/CreatureRecord.h"
-#include "trees/LineageRules.h"
+#include "trees/ItemRules.h"
+#include "trees/RecordIndexes.h"
 #include "trees/TreeControl.h"
 
 namespace quillary {

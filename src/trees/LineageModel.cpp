@@ -2,7 +2,8 @@
 
 #include "trees/AncestorView.h"
 #include "trees/DescendantView.h"
-#include "trees/LineageRules.h"
+#include "trees/ItemRules.h"
+#include "trees/TopLevelOrder.h"
 
 namespace quillary {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "trees/LineageRules.h"
+#include "trees/TopLevelOrder.h"
 
 namespace quillary {
 

@@ -22,7 +22,7 @@ class TreeControl {
   // Appends an item after `parent`'s last child (kNoItem: after the last top-level item). The
   // control copies the label (UTF-8) and shows `picture` selected or not. kNoItem on failure.
   virtual TreeItem InsertItem(TreeItem parent, std::string_view label, int picture) = 0;
-  // Reorders the top-level items by label, by LabelLess (LineageRules.h), keeping equal labels in
+  // Reorders the top-level items by label, by LabelLess (TopLevelOrder.h), keeping equal labels in
   // their order; the items beneath keep their order and place.
   virtual void SortTopLevel() = 0;
 };

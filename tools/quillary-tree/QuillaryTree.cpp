@@ -9,6 +9,7 @@
 #include "catalogue/GameInstallation.h"
 #include "trees/AncestorView.h"
 #include "trees/DescendantView.h"
+#include "trees/TopLevelOrder.h"
 
 namespace quillary::tree_tool {
 namespace {

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
-#include "catalogue/ExportDirectoryScan.h"
+#include "catalogue/ProgressControl.h"
 
 namespace quillary::qt {
 
