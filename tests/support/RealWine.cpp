@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "platform/wine/WineServer.h"
@@ -61,8 +63,28 @@ WinePrefixCopy::WinePrefixCopy(const fs::path& templatePrefix) {
   CopyTree(templatePrefix, path_);
 }
 
+// Ends every process that runs for `prefix`: a server killed without its save leaves Wine's
+// own programs (services.exe and the like) waiting for ever.
+static void KillProcessesOf(const fs::path& prefix) {
+  const std::string wanted = "WINEPREFIX=" + prefix.string();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "environ", std::ios::binary);
+    std::string variable;
+    while (std::getline(in, variable, '\0')) {
+      if (variable == wanted) {
+        ::kill(std::stoi(pid), SIGKILL);
+        break;
+      }
+    }
+  }
+}
+
 WinePrefixCopy::~WinePrefixCopy() {
   StopServer();
+  KillProcessesOf(path_);
   std::error_code ignored;
   fs::remove_all(path_, ignored);
 }
@@ -89,6 +111,7 @@ void WinePrefixCopy::StopServer(bool save) const {
   }
   Shell(path_, as + (save ? "wineserver -k" : "wineserver -k9") + " >/dev/null 2>&1; " + as +
                    "wineserver -w >/dev/null 2>&1");
+  if (!save) KillProcessesOf(path_);
 }
 
 std::optional<std::string> WinePrefixCopy::Reg(const std::vector<std::string>& args) const {
