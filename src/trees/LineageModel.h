@@ -21,7 +21,8 @@ enum class LineageView { kAncestors, kDescendants };
 // with each generation, so the whole tree is never made: only the items someone looked at.
 //
 // Items are numbered; kRoot is the invisible root above the top level. Numbers stay valid for
-// the model's life. Records must outlive the model; labels are copied.
+// the model's life. Records are read only while the model is made: it keeps copies of what it
+// shows, so the catalogue may be released while the tree is shown.
 class LineageModel {
  public:
   using Item = std::uint32_t;

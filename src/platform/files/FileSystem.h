@@ -94,7 +94,11 @@ class FileSystem {
 FileSystem& HostFileSystem();
 
 // `directory` and `name` joined with the platform's separator.
-std::string JoinPath(std::string directory, std::string_view name);
+inline std::string JoinPath(std::string directory, std::string_view name) {
+  directory += kSeparator;
+  directory += name;
+  return directory;
+}
 
 // Paths are in the file system's encoding: UTF-8 on POSIX systems (a byte that is not part of
 // valid UTF-8 becomes U+FFFD), the ANSI code page, taken as Windows-1252, on Windows. Appends

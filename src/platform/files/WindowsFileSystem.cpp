@@ -181,10 +181,4 @@ FileSystem& HostFileSystem() {
   return disk;
 }
 
-std::string JoinPath(std::string directory, std::string_view name) {
-  directory += kSeparator;
-  directory += name;
-  return directory;
-}
-
 }  // namespace quillary::files
