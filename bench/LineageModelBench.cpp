@@ -3,43 +3,33 @@
 // does (the whole ancestry of the last generation has about 2^G items).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "catalogue/CreatureRecord.h"
-#include "catalogue/ParentLinks.h"
+#include "testing/Catalogue.h"
 #include "trees/LineageModel.h"
 
 namespace quillary {
 namespace {
 
 // 320 creatures in G generations: creature i the child of the pair 2i, 2i+1 of the generation
-// before.
-class Family {
- public:
-  explicit Family(int generations) {
-    const int per = 320 / generations;
-    auto id = [](int g, int i) { return std::to_string(g) + "-" + std::to_string(i); };
-    for (int g = 0; g < generations; ++g) {
-      for (int i = 0; i < per; ++i) {
-        auto record = std::make_unique<CreatureRecord>();
-        record->pszName = "N" + id(g, i);
-        record->pszGenomeId = id(g, i);
-        record->pszMotherId = g ? id(g - 1, (2 * i) % per) : "mum1";
-        record->pszFatherId = g ? id(g - 1, (2 * i + 1) % per) : "dad1";
-        PushFront(head, std::move(record));
-      }
+// before; the last generation first, as a load leaves a catalogue.
+support::Catalogue Family(int generations) {
+  const int per = 320 / generations;
+  auto id = [](int g, int i) { return std::to_string(g) + "-" + std::to_string(i); };
+  std::vector<support::Creature> creatures;
+  for (int g = generations - 1; g >= 0; --g) {
+    for (int i = per - 1; i >= 0; --i) {
+      creatures.push_back({"N" + id(g, i), id(g, i), g ? id(g - 1, (2 * i) % per) : "mum1",
+                           g ? id(g - 1, (2 * i + 1) % per) : "dad1"});
     }
-    LinkParents(head);
-    AppendGrendelRecord(head);
   }
-  ~Family() { FreeCatalogue(head); }
-  CreatureRecord* head = nullptr;
-};
+  return support::Catalogue(creatures);
+}
 
 // The model made and the rows a screen shows (about thirty) read.
 void BM_LineageModelFirstScreen(benchmark::State& state) {
-  const Family family(static_cast<int>(state.range(0)));
+  const auto family = Family(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     LineageModel model(family.head, LineageView::kAncestors, false);
     const std::size_t top = model.ChildCount(LineageModel::kRoot);
@@ -56,7 +46,7 @@ BENCHMARK(BM_LineageModelFirstScreen)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark
 // From an existing model: the first creature of the last generation opened down its mother
 // line, one level at a time, to the first generation.
 void BM_LineageModelOpenOneLine(benchmark::State& state) {
-  const Family family(static_cast<int>(state.range(0)));
+  const auto family = Family(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     LineageModel model(family.head, LineageView::kAncestors, false);

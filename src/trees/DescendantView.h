@@ -32,35 +32,17 @@ class DescendantView {
 
   // The record at `position`: its label and its children's positions, in list order. Every
   // walk of the view, eager or lazy, takes them from here.
-  std::string_view LabelAt(std::uint32_t position) const { return LabelOf(nodes_[position]); }
+  std::string_view LabelAt(std::uint32_t position) const { return labels_[position]; }
   std::span<const std::uint32_t> ChildrenAt(std::uint32_t position) const {
-    return ChildrenOf(nodes_[position]);
+    return children_.ChildrenOf(position);
   }
   std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
     return positions_.Find(record);
   }
 
  private:
-  // Everything the walk needs of one record in one cache line: its label and its children,
-  // when they are few and short, as they nearly always are. In a large catalogue the walk
-  // jumps between records far apart in memory, and each jump then costs one fetch, started
-  // ahead of time.
-  static constexpr std::size_t kInlineChildren = 4;
-  static constexpr std::size_t kInlineLabel = 34;
-  struct alignas(64) Node {
-    std::uint32_t childCount = 0;
-    std::uint32_t childrenAt = 0;  // in overflowChildren_, when there are more than fit here
-    std::uint32_t children[kInlineChildren] = {};
-    std::uint32_t labelAt = 0;  // in longLabels_, when the label is longer than fits here
-    std::uint16_t labelLength = 0;
-    char label[kInlineLabel] = {};
-  };
-  std::span<const std::uint32_t> ChildrenOf(const Node& node) const;
-  std::string_view LabelOf(const Node& node) const;
-
-  std::vector<Node> nodes_;  // by position in list order
-  std::vector<std::uint32_t> overflowChildren_;
-  std::string longLabels_;
+  ChildIndex children_;
+  std::vector<std::string> labels_;  // by position in list order
   RecordPositions positions_;
 };
 

@@ -4,9 +4,9 @@
 
 #include "ExpFileWriter.h"
 #include "platform/files/FileSystem.h"
-#include "platform/files/MemoryFileSystem.h"
-#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
+#include "testing/MemoryFileSystem.h"
+#include "testing/RecordingWindow.h"
 
 namespace quillary {
 namespace {

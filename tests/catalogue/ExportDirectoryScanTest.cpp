@@ -11,8 +11,8 @@
 
 #include "ExpFileWriter.h"
 #include "platform/files/FileSystem.h"
-#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
+#include "testing/RecordingWindow.h"
 
 namespace quillary {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry/MemoryRegistry.h"
+#include "testing/MemoryRegistry.h"
 
 namespace quillary {
 namespace {

@@ -2,53 +2,47 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
-#include "platform/files/FileSystem.h"
-#include "platform/wine/WinePrefixRegistry.h"
-#include "support/Catalogue.h"
-#include "support/FileText.h"
-#include "support/TempDir.h"
+#include "testing/Catalogue.h"
+#include "testing/MemoryFileSystem.h"
+#include "testing/MemoryRegistry.h"
 
 namespace quillary {
 namespace {
 
-namespace fs = std::filesystem;
-using support::ReadText;
-using support::WriteText;
-
-// The disk, with every copy written down in the order it was made.
+// Another file system with every copy written down, by file names, in the order it was made.
 class RecordingFiles final : public files::FileSystem {
  public:
-  std::vector<std::pair<std::string, std::string>> copies;  // file names, source and target
+  explicit RecordingFiles(files::FileSystem& inner) : inner_(inner) {}
+  std::vector<std::pair<std::string, std::string>> copies;  // source and target
   using FileSystem::ReadRegularFile;
   using FileSystem::ReplaceFileContents;
   std::optional<files::DirectoryListing> ListDirectory(const std::string& path) override {
-    return disk_.ListDirectory(path);
+    return inner_.ListDirectory(path);
   }
-  bool PathExists(const std::string& path) override { return disk_.PathExists(path); }
+  bool PathExists(const std::string& path) override { return inner_.PathExists(path); }
   std::optional<files::FileBytes> ReadRegularFile(const std::string& path,
                                                   std::size_t maxSize) override {
-    return disk_.ReadRegularFile(path, maxSize);
+    return inner_.ReadRegularFile(path, maxSize);
   }
   std::optional<std::string> FindIgnoringCase(const std::string& path) override {
-    return disk_.FindIgnoringCase(path);
+    return inner_.FindIgnoringCase(path);
   }
   bool CopyFileReplacing(const std::string& source, const std::string& target) override {
-    copies.emplace_back(fs::path(source).filename().string(), fs::path(target).filename().string());
-    return disk_.CopyFileReplacing(source, target);
+    copies.emplace_back(Name(source), Name(target));
+    return inner_.CopyFileReplacing(source, target);
   }
   bool ReplaceFileContents(const std::string& path, std::string_view content,
                            const std::function<void()>& beforeRename) override {
-    return disk_.ReplaceFileContents(path, content, beforeRename);
+    return inner_.ReplaceFileContents(path, content, beforeRename);
   }
 
  private:
-  files::FileSystem& disk_ = files::HostFileSystem();
+  static std::string Name(const std::string& path) {
+    return path.substr(path.find_last_of("/\\") + 1);
+  }
+  files::FileSystem& inner_;
 };
 
 class RecordingPrompts final : public EggOrderPrompts {
@@ -61,13 +55,15 @@ class RecordingPrompts final : public EggOrderPrompts {
   }
 };
 
-// A temporary Wine prefix as the game leaves it, with a genetics folder of three genomes.
+// A game with its Hatchery key and a genetics folder of three genomes and Grendel's.
 class EggOrderTest : public ::testing::Test {
  protected:
-  support::TempDir dir;
-  demo::DemoPaths paths = demo::WriteDemoPrefix(dir / "prefix", {});
-  std::string genetics = paths.geneticsDir.string() + "/";
-  WinePrefixRegistry registry{paths.prefix};
+  files::MemoryFileSystem disk;
+  RecordingFiles files{disk};
+  std::vector<std::pair<std::string, std::string>>& copies = files.copies;
+  const std::string geneticsDir = "/game/Genetics";
+  std::string genetics = geneticsDir + "/";
+  MemoryRegistry registry;
   RecordingPrompts prompts;
   support::Catalogue catalogue{{{"Alba", "1ALB", "mum1", "dad1"},
                                 {"Bran", "2BRN", "mum1", "dad1"},
@@ -75,32 +71,36 @@ class EggOrderTest : public ::testing::Test {
   const CreatureRecord* alba = catalogue.head;
   const CreatureRecord* bran = alba->pNext;
   const CreatureRecord* cerys = bran->pNext;
-  RecordingFiles files;
-  std::vector<std::pair<std::string, std::string>>& copies = files.copies;
 
   EggOrderTest() {
-    WriteText(paths.geneticsDir / "1ALB.gen", "alba");
-    WriteText(paths.geneticsDir / "2BRN.GEN", "bran");  // another case, as Windows leaves some
-    WriteText(paths.geneticsDir / "3CRS.gen", "cerys");
+    registry.SetValue(kHatcheryKey, kEggOrderValue, "xxxxxx");
+    WriteGenome("1ALB.gen", "alba");
+    WriteGenome("2BRN.GEN", "bran");  // another case, as Windows leaves some
+    WriteGenome("3CRS.gen", "cerys");
+    WriteGenome("Gren.gen", "grendel");
   }
 
+  void WriteGenome(const std::string& name, std::string content) {
+    disk.AddFile(genetics + name, std::move(content));
+  }
   EggOrderOutcome Lay(const std::array<EggSlot, kEggSlots>& eggs) {
     return LayEggs(eggs, genetics, registry, prompts, files);
   }
   std::string Eggstra() {
-    auto key = registry.OpenKey(kHatcheryKey);
-    return key ? key->QueryValue(kEggOrderValue) : "(no key)";
+    const std::string* value = registry.Value(kHatcheryKey, kEggOrderValue);
+    return value ? *value : "(no value)";
   }
-  std::string Genome(const std::string& name) { return ReadText(paths.geneticsDir / name); }
+  std::string Genome(const std::string& name) {
+    return disk.Content(genetics + name).value_or("(no file)");
+  }
 };
 
 TEST_F(EggOrderTest, NoSlotSetCopiesNothingAndLeavesTheRegistryAlone) {
-  const std::string before = ReadText(paths.prefix / "system.reg");
   const auto outcome = Lay({});
   EXPECT_EQ(outcome.order, "xxxxxx");
   EXPECT_TRUE(copies.empty());
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_EQ(ReadText(paths.prefix / "system.reg"), before);
+  EXPECT_TRUE(registry.writes().empty());
 }
 
 TEST_F(EggOrderTest, OnlySlotThreeFemale) {
@@ -130,20 +130,20 @@ TEST_F(EggOrderTest, AllSixWithTheDefaultGendersCopyMotherThenFatherInSlotOrder)
 }
 
 TEST_F(EggOrderTest, SameRecordAsBothParentsAndExistingTargetsReplaced) {
-  WriteText(paths.geneticsDir / "MUM2.gen", "stale");
-  WriteText(paths.geneticsDir / "mum5.gen", "other slot");
+  WriteGenome("MUM2.gen", "stale");
+  WriteGenome("mum5.gen", "other slot");
   std::array<EggSlot, kEggSlots> eggs{};
   eggs[1] = {true, bran, bran, EggGender::kMale};
   EXPECT_EQ(Lay(eggs).order, "x0xxxx");
   EXPECT_EQ(Genome("MUM2.gen"), "bran") << "replaced under its own name, never doubled";
-  EXPECT_FALSE(fs::exists(paths.geneticsDir / "mum2.gen"));
+  EXPECT_EQ(Genome("mum2.gen"), "(no file)");
   EXPECT_EQ(Genome("dad2.gen"), "bran");
   EXPECT_EQ(Genome("mum5.gen"), "other slot");
 }
 
 TEST_F(EggOrderTest, FailedCopyLeavesTheEggOutAndTellsThePlayer) {
-  fs::remove(paths.geneticsDir / "3CRS.gen");  // removed since the clinic opened
-  WriteText(paths.geneticsDir / "mum1.gen", "earlier order");
+  disk.RemoveFile(genetics + "3CRS.gen");  // removed since the clinic opened
+  WriteGenome("mum1.gen", "earlier order");
   std::array<EggSlot, kEggSlots> eggs{};
   eggs[0] = {true, alba, cerys, EggGender::kMale};
   eggs[3] = {true, alba, bran, EggGender::kFemale};
@@ -160,15 +160,14 @@ TEST_F(EggOrderTest, FailedCopyLeavesTheEggOutAndTellsThePlayer) {
 }
 
 TEST_F(EggOrderTest, ReadOnlyTargetIsAFailedCopy) {
-  WriteText(paths.geneticsDir / "dad2.gen", "kept");
-  fs::permissions(paths.geneticsDir / "dad2.gen", fs::perms::owner_read);
+  WriteGenome("dad2.gen", "kept");
+  disk.SetReadOnly(genetics + "dad2.gen", true);
   std::array<EggSlot, kEggSlots> eggs{};
   eggs[1] = {true, bran, alba, EggGender::kMale};
   const auto outcome = Lay(eggs);
   EXPECT_EQ(outcome.order, "xxxxxx");
   EXPECT_EQ(outcome.notPrepared, std::vector<int>{2});
   EXPECT_EQ(Genome("dad2.gen"), "kept");
-  EXPECT_EQ(fs::status(paths.geneticsDir / "dad2.gen").permissions(), fs::perms::owner_read);
 }
 
 TEST_F(EggOrderTest, SlotWithoutParentsIsLeftOut) {
@@ -185,10 +184,10 @@ TEST_F(EggOrderTest, SlotWithoutParentsIsLeftOut) {
 }
 
 TEST_F(EggOrderTest, HatcheryKeyMissingStillCopiesAndTellsThePlayer) {
-  WriteText(paths.prefix / "system.reg", "WINE REGISTRY Version 2\n\n#arch=win64\n");
+  MemoryRegistry withoutTheKey;
   std::array<EggSlot, kEggSlots> eggs{};
   eggs[5] = {true, alba, bran, EggGender::kFemale};
-  const auto outcome = Lay(eggs);
+  const auto outcome = LayEggs(eggs, genetics, withoutTheKey, prompts, files);
   EXPECT_EQ(outcome.order, "xxxxx1");
   EXPECT_FALSE(outcome.orderGiven);
   EXPECT_EQ(Genome("mum6.gen"), "bran");
@@ -196,18 +195,18 @@ TEST_F(EggOrderTest, HatcheryKeyMissingStillCopiesAndTellsThePlayer) {
   EXPECT_EQ(prompts.messages[1],
             "The Hatchery could not be given the egg order: its registry key is missing or could "
             "not be written.");
-  EXPECT_EQ(ReadText(paths.prefix / "system.reg"), "WINE REGISTRY Version 2\n\n#arch=win64\n")
-      << "no key is created";
+  EXPECT_EQ(withoutTheKey.Value(kHatcheryKey, kEggOrderValue), nullptr) << "no key is created";
+  EXPECT_TRUE(withoutTheKey.writes().empty());
 }
 
 TEST_F(EggOrderTest, CandidatesAndRefusals) {
   // Genome files found whatever the case of their names; Gren.gen makes Grendel one.
   EXPECT_EQ(EggCandidates(files, catalogue.head, genetics).size(), 4u);
-  fs::remove(paths.geneticsDir / "Gren.gen");
+  disk.RemoveFile(genetics + "Gren.gen");
   const auto candidates = EggCandidates(files, catalogue.head, genetics);
   EXPECT_EQ(candidates, (std::vector<const CreatureRecord*>{alba, bran, cerys}));
   support::Catalogue escaping{{{"Sly", "../x", "", ""}}};
-  WriteText(dir / "x.gen", "outside");
+  disk.AddFile("/game/x.gen", "outside");
   EXPECT_TRUE(EggCandidates(files, escaping.head, genetics).empty());
 
   EXPECT_EQ(EggClinicRefusal(nullptr, ""), kNoNornsText);

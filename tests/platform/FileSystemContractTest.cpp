@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/files/MemoryFileSystem.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
+#include "testing/MemoryFileSystem.h"
 
 namespace quillary {
 namespace {

@@ -12,15 +12,15 @@
 
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
-#include "platform/registry/MemoryRegistry.h"
 #include "platform/wine/WinePrefixRegistry.h"
 #include "resources/ResourceIds.h"
 #include "shell/CEggClinicDlg.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
-#include "support/Catalogue.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
+#include "testing/Catalogue.h"
+#include "testing/MemoryRegistry.h"
 
 namespace quillary {
 namespace {

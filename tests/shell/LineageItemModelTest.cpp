@@ -7,11 +7,11 @@
 #include <QTreeView>
 
 #include "platform/qt/LineageItemModel.h"
-#include "platform/registry/MemoryRegistry.h"
 #include "resources/ResourceIds.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
-#include "support/Catalogue.h"
+#include "testing/Catalogue.h"
+#include "testing/MemoryRegistry.h"
 
 namespace quillary {
 namespace {

@@ -20,14 +20,14 @@
 #include "clinic/EggClinicRules.h"
 #include "platform/qt/DialogBuilder.h"
 #include "platform/qt/QtProgressBar.h"
-#include "platform/registry/MemoryRegistry.h"
 #include "resources/ResourceIds.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
 #include "support/TempDir.h"
+#include "testing/MemoryRegistry.h"
+#include "testing/MemoryTree.h"
 #include "trees/AncestorView.h"
 #include "trees/DescendantView.h"
-#include "trees/MemoryTree.h"
 
 namespace quillary {
 namespace {

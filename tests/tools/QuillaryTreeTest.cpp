@@ -9,12 +9,12 @@
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
 #include "platform/files/FileSystem.h"
-#include "platform/registry/MemoryRegistry.h"
-#include "support/RecordingWindow.h"
 #include "support/TempDir.h"
+#include "testing/MemoryRegistry.h"
+#include "testing/MemoryTree.h"
+#include "testing/RecordingWindow.h"
 #include "trees/AncestorView.h"
 #include "trees/DescendantView.h"
-#include "trees/MemoryTree.h"
 
 namespace quillary {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "support/Catalogue.h"
+#include "testing/Catalogue.h"
+#include "testing/MemoryTree.h"
 #include "trees/AncestorView.h"
 #include "trees/DescendantView.h"
-#include "trees/MemoryTree.h"
 
 namespace quillary {
 namespace {

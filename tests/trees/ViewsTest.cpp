@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/Catalogue.h"
+#include "testing/Catalogue.h"
+#include "testing/MemoryTree.h"
 #include "trees/AncestorView.h"
 #include "trees/DescendantView.h"
-#include "trees/MemoryTree.h"
 
 namespace quillary {
 namespace {

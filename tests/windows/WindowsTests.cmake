@@ -9,12 +9,11 @@ add_subdirectory(${QUILLARY_GOOGLETEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googl
 
 add_library(quillary_test_support STATIC support/TempDir.cpp)
 target_include_directories(quillary_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(quillary_test_support PUBLIC quillary_core quillary_demo gtest)
+target_link_libraries(quillary_test_support PUBLIC quillary_testing quillary_demo gtest)
 
 # The portable tests and quillary-tree's. Left out, with the reason:
 # - platform/FilesTest.cpp (the POSIX disk's own ways), WineRegistryFileTest.cpp, WinePrefixRegistryTest.cpp, wine/*: the
 #   POSIX file layer and the Wine prefix backend, which the Windows build does not have;
-# - clinic/EggOrderTest.cpp: it lays eggs into a Wine prefix through that backend;
 # - shell/*: the Qt window is not part of this build.
 add_executable(quillary_core_tests ${QUILLARY_PORTABLE_TESTS} tools/QuillaryTreeTest.cpp)
 target_link_libraries(quillary_core_tests PRIVATE quillary_test_support quillary_tree_tool gtest_main)

@@ -45,7 +45,7 @@ struct FileBytes {
 
 // The file operations that the catalogue, the egg clinic and the Wine backend need of the
 // platform. PosixFileSystem.cpp and WindowsFileSystem.cpp implement them for the machine's own
-// disk (HostFileSystem), MemoryFileSystem.h for tests.
+// disk (HostFileSystem), testing/MemoryFileSystem.h for tests.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

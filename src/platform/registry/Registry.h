@@ -7,7 +7,7 @@
 // The registry as the program uses it: keys of HKEY_LOCAL_MACHINE that already exist, text
 // values read from them, and one REG_SZ value written. Backends: the Windows registry
 // (WindowsRegistry.cpp), a Wine prefix's registry file (WinePrefixRegistry.h), and an
-// in-memory one for tests (MemoryRegistry.h).
+// in-memory one for tests (testing/MemoryRegistry.h).
 namespace quillary {
 
 // Values are read into a buffer of this many bytes, the terminator included.

@@ -17,6 +17,7 @@ class MemoryFileSystem final : public FileSystem {
   // Makes the file (and the directories above it), replacing one that is there.
   void AddFile(const std::string& path, std::string content);
   void AddDirectory(const std::string& path);
+  void RemoveFile(const std::string& path);
   // A read-only file may be read but not replaced.
   void SetReadOnly(const std::string& path, bool readOnly);
   // The content of a regular file; nothing when there is none.

@@ -1,4 +1,4 @@
-#include "trees/MemoryTree.h"
+#include "testing/MemoryTree.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/files/MemoryFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 
 #include <cstring>
 #include <new>
@@ -47,6 +47,11 @@ void MemoryFileSystem::AddFile(const std::string& path, std::string content) {
 void MemoryFileSystem::SetReadOnly(const std::string& path, bool readOnly) {
   const auto found = nodes_.find(Normal(path));
   if (found != nodes_.end()) found->second.readOnly = readOnly;
+}
+
+void MemoryFileSystem::RemoveFile(const std::string& path) {
+  const auto found = nodes_.find(Normal(path));
+  if (found != nodes_.end() && !found->second.directory) nodes_.erase(found);
 }
 
 std::optional<std::string> MemoryFileSystem::Content(const std::string& path) const {

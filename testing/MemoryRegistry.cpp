@@ -1,4 +1,4 @@
-#include "platform/registry/MemoryRegistry.h"
+#include "testing/MemoryRegistry.h"
 
 #include "text/CaseFold.h"
 

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds a static Qt (Core, Gui, Widgets) for Windows with mingw-w64 from Debian's own qt6-base
+# source, once, into a cache folder outside the checkout, and prints that folder.
+#
+#   scripts/qt-mingw.sh            # build if needed; the Qt prefix is the last line printed
+#
+# The folder's name carries the Qt version and a hash of everything that shapes the build (the
+# configure line and the toolchain), so a changed line builds a new Qt beside the old one and an
+# unchanged one is reused. A build that stops half-way leaves no ".complete" mark and is redone.
+# Takes about 6 minutes on 15 cores and 30-35 on 2; the prefix is about 105 MB.
+set -euo pipefail
+
+qt_version=6.4.2
+cache_root=${QUILLARY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillary}
+
+# The host tools (moc, rcc, uic) come from Debian's qt6-base-dev, which must be the same version.
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+if [[ "$host_version" != "$qt_version"* ]]; then
+  echo "qt-mingw: qt6-base-dev $qt_version is needed for the host tools (found '${host_version:-none}')" >&2
+  exit 1
+fi
+
+toolchain=$(cat <<'EOF'
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+)
+
+configure_args=(
+  -release -opensource -confirm-license -static -static-runtime
+  -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+  -qt-host-path /usr
+  -nomake tests -nomake examples
+  -no-dbus -no-opengl -no-icu
+  -no-feature-vulkan -no-feature-sql -no-feature-network -no-feature-testlib
+  -no-feature-printsupport -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion
+)
+
+key=$(printf '%s\n' "$qt_version" "$toolchain" "${configure_args[@]}" | sha256sum | cut -c1-12)
+prefix="$cache_root/qt-$qt_version-mingw-static-$key"
+if [[ -f "$prefix/.complete" ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+work="$cache_root/qt-$qt_version-work-$key"
+rm -rf "$prefix" "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+# apt-get source needs a deb-src entry; it uses the same mirror and keyring as the machine's own.
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
+sources=/etc/apt/sources.list.d/quillary-deb-src.sources
+if [[ ! -f "$sources" ]]; then
+  "${as_root[@]}" tee "$sources" >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  "${as_root[@]}" apt-get update -qq
+fi
+
+echo "qt-mingw: fetching the qt6-base source" >&2
+(cd "$work" && apt-get source -qq qt6-base >/dev/null)
+source_dir=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n 1)
+[[ -n "$source_dir" ]] || { echo "qt-mingw: no qt6-base source unpacked" >&2; exit 1; }
+
+printf '%s\n' "$toolchain" >"$work/mingw-toolchain.cmake"
+mkdir -p "$work/build"
+cd "$work/build"
+echo "qt-mingw: configuring (log: $work/build/configure.log)" >&2
+"$source_dir/configure" -prefix "$prefix" "${configure_args[@]}" -- -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$work/mingw-toolchain.cmake" \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >configure.log 2>&1 ||
+  { tail -n 40 configure.log >&2; exit 1; }
+echo "qt-mingw: building Qt $qt_version for mingw-w64 (this takes a while)" >&2
+cmake --build . --parallel >build.log 2>&1 || { tail -n 40 build.log >&2; exit 1; }
+cmake --install . >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
+cp "$work/mingw-toolchain.cmake" "$prefix/mingw-toolchain.cmake"
+touch "$prefix/.complete"
+echo "$prefix"
