@@ -8,7 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
   g++-mingw-w64-x86-64
-  wine wine64
+  wine wine64 fonts-wine
+  # To build Qt for Windows from Debian's source, and to drive the window under Wine.
+  dpkg-dev xdotool x11-utils imagemagick
 )
 
 missing=()

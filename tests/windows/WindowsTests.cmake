@@ -60,3 +60,14 @@ if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_LINUX_TREE)
                    ${CMAKE_CURRENT_BINARY_DIR}/compare-prefix)
   set_tests_properties(windows_tree_matches_linux PROPERTIES TIMEOUT 300)
 endif()
+
+# The window itself, quillary.exe, under Wine on a virtual display, driven by the keyboard; it
+# makes its world with the Linux build's demo generator.
+set(QUILLARY_LINUX_MAKE_DEMO "" CACHE FILEPATH "The Linux build's quillary-make-demo")
+if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_GUI AND QUILLARY_LINUX_MAKE_DEMO)
+  add_test(NAME windows_window_under_wine
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window-under-wine.sh
+                   $<TARGET_FILE:quillary> ${QUILLARY_LINUX_MAKE_DEMO}
+                   ${CMAKE_CURRENT_BINARY_DIR}/window-under-wine)
+  set_tests_properties(windows_window_under_wine PROPERTIES TIMEOUT 300)
+endif()

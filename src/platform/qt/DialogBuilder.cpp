@@ -178,7 +178,12 @@ class BareMnemonics final : public QObject {
 }  // namespace
 
 QFont DialogFont() {
+#ifdef _WIN32
+  // The face Windows gives dialogs (Tahoma, under Wine too); Qt knows no "Sans Serif" there.
+  QFont font(QStringLiteral("MS Shell Dlg 2"), 8);
+#else
   QFont font(QStringLiteral("Sans Serif"), 8);
+#endif
   font.setStyleHint(QFont::SansSerif);
   return font;
 }

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# quillary.exe, the Windows window, under Wine on a virtual display, driven by the keyboard as a
+# player would: the game registered by a 32-bit installer (`reg add ... /reg:32`) in a fresh
+# prefix, the demo installation in its drive C:. The window must open on that world, Alt+E open
+# the clinic, an egg laid by keyboard copy the genomes and leave its order where the Hatchery
+# reads it, and Escape end the program. A screenshot of each step is left in the output folder.
+#
+#   window-under-wine.sh QUILLARY_EXE MAKE_DEMO OUT_DIR
+set -euo pipefail
+exe=$1 make_demo=$2 out=$3
+for tool in wine wineboot wineserver Xvfb xdotool import; do
+  command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 1; }
+done
+
+rm -rf "$out"
+mkdir -p "$out"
+prefix="$out/prefix"
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
+xvfb_pid=
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  echo "windows shown:" >&2
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  $id '$(xdotool getwindowname "$id")'" >&2
+  done
+  import -window root "$out/failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# A display of our own; Xvfb picks a free number and tells it.
+exec {display_fd}<> <(:)
+Xvfb -displayfd $display_fd -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 display <&$display_fd || fail "Xvfb did not start"
+export DISPLAY=":$display"
+
+wineboot -i >/dev/null 2>&1
+"$make_demo" "$out/demo" >/dev/null
+game='C:\Program Files (x86)\Creatures'
+cp -r "$out/demo/drive_c/Program Files (x86)/Creatures" "$prefix/drive_c/Program Files (x86)/"
+key='HKLM\Software\Millennium Interactive\Creatures'
+wine reg add "$key\\1.0" /v "Main Directory" /t REG_SZ /d "$game\\" /f /reg:32 >/dev/null
+wine reg add "$key\\1.0" /v "Genetics Directory" /t REG_SZ /d "$game\\Genetics\\" /f /reg:32 >/dev/null
+wine reg add "$key\\Hatchery\\0.1" /v Eggstra /t REG_SZ /d xxxxxx /f /reg:32 >/dev/null
+genetics="$prefix/drive_c/Program Files (x86)/Creatures/Genetics"
+rm -f "$genetics"/mum1.gen "$genetics"/dad1.gen
+
+wine "$exe" >"$out/quillary.log" 2>&1 &
+quillary_pid=$!
+
+# The window of the given title, once it is up.
+window() {
+  local id
+  for _ in $(seq 1 120); do
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+      # xdotool's names match without regard to case; Wine has a hidden "quillary" window too.
+      if [[ "$(xdotool getwindowname "$id")" == "$1" ]]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.5
+  done
+  return 1
+}
+press() {  # KEYS... to the window WINDOW, which gets the focus first
+  local win=$1
+  shift
+  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  sleep 0.3
+  xdotool key --clearmodifiers "$@"
+  sleep 0.7
+}
+
+main=$(window "Quillary Version 1.1") || fail "the window did not open"
+sleep 2  # the tree fills after the window shows
+import -window root "$out/window.png"
+echo "the window is open: $out/window.png"
+
+press "$main" alt+e
+clinic=$(window "Hatchery Egg Clinic") || fail "Alt+E did not open the clinic"
+import -window root "$out/clinic.png"
+echo "the clinic is open: $out/clinic.png"
+
+# Egg 1's check box has the focus: tick it, and lay the egg with the parents the lists offer.
+press "$clinic" space
+import -window root "$out/clinic-egg-1.png"
+press "$clinic" Return
+# A message box is titled with the program's name, as on Windows.
+notice=$(window "quillary") || fail "laying the egg showed no notice"
+import -window root "$out/notice.png"
+press "$notice" Return
+for _ in $(seq 1 20); do
+  xwininfo -id "$notice" 2>/dev/null | grep -q IsViewable || break
+  sleep 0.5
+done
+
+order=$(wine reg query "$key\\Hatchery\\0.1" /v Eggstra /reg:32 | tr -d '\r' |
+        awk '$1 == "Eggstra" { print $3 }')
+[[ "$order" == [01]xxxxx ]] || fail "the Hatchery reads Eggstra '$order'"
+[[ -s "$genetics/mum1.gen" && -s "$genetics/dad1.gen" ]] || fail "the genomes were not copied"
+echo "egg 1 laid: Eggstra $order, $(head -c 40 "$genetics/mum1.gen" | tr -d '\n') as mum1.gen"
+
+press "$main" Escape
+for _ in $(seq 1 40); do
+  kill -0 $quillary_pid 2>/dev/null || break
+  sleep 0.5
+done
+kill -0 $quillary_pid 2>/dev/null && fail "Escape did not end the program"
+wait $quillary_pid || fail "quillary.exe ended with status $?"
+echo "Escape ended the program"
