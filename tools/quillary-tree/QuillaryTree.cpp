@@ -7,6 +7,9 @@
 #include "TreePrinter.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
+#include "family/DotWriter.h"
+#include "family/GedcomWriter.h"
+#include "family/PopulationGraph.h"
 #include "trees/AncestorView.h"
 #include "trees/DescendantView.h"
 #include "trees/TopLevelOrder.h"
@@ -15,8 +18,8 @@ namespace quillary::tree_tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] "
-    "[--depth N] [MAIN_DIRECTORY]\n";
+    "usage: quillary-tree [--view ancestors|descendants] [--file-names] "
+    "[--format text|json|gedcom|dot] [--depth N] [MAIN_DIRECTORY]\n";
 constexpr const char* kNotRegistered = "Registered path not found";
 
 enum class View { kAncestors, kDescendants };
@@ -24,6 +27,8 @@ enum class View { kAncestors, kDescendants };
 struct Arguments {
   View view = View::kAncestors;
   Format format = Format::kText;
+  // The whole population as a family file instead of a view.
+  enum class Family { kNone, kGedcom, kDot } family = Family::kNone;
   bool fileNames = false;
   std::size_t depth = TreePrinter::kAllLevels;
   std::optional<std::string> mainDirectory;
@@ -51,6 +56,10 @@ std::optional<Arguments> Parse(int argc, const char* const* argv) {
         args.format = Format::kText;
       else if (v == "json")
         args.format = Format::kJson;
+      else if (v == "gedcom")
+        args.family = Arguments::Family::kGedcom;
+      else if (v == "dot")
+        args.family = Arguments::Family::kDot;
       else
         return std::nullopt;
     } else if (arg == "--depth") {
@@ -116,6 +125,17 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
   if (!window.loaded) {
     std::fprintf(err, "%s\n", std::string(kNothingFoundText).c_str());
     status = 1;
+  } else if (args->family != Arguments::Family::kNone) {
+    const PopulationGraph graph(m_pFirstCreature);
+    const TextSink sink = [out](std::string_view text) {
+      return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    };
+    const bool written = args->family == Arguments::Family::kGedcom ? WriteGedcom(graph, sink)
+                                                                    : WriteDot(graph, sink);
+    if (!written || std::fflush(out) != 0) {
+      std::fputs("quillary-tree: the output could not be written\n", err);
+      status = 1;
+    }
   } else {
     // The top-level items in the order the tree's sort gives them, each printed with its lines
     // as the view inserts them.
