@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
   g++-mingw-w64-x86-64
   wine wine64 fonts-wine
+  # The family chart (Graphviz's layout, Qt SVG), and the programs that read our family files.
+  libgraphviz-dev qt6-svg-dev graphviz gramps
   # To build Qt for Windows from Debian's source, and to drive the window under Wine.
   dpkg-dev xdotool x11-utils imagemagick
 )

@@ -17,6 +17,9 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 # The players' real exports sit in ../shared beside the checkout: a test that reads them fails
 # without them instead of skipping.
 export QUILLARY_REQUIRE_REAL_EXP=1
+# Gramps and Graphviz read the family files we write for them; CI installs both, so their tests
+# fail instead of skipping when either is missing.
+export QUILLARY_REQUIRE_CLIENTS=1
 
 echo "== g++ build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
