@@ -128,4 +128,13 @@ bool MemoryFileSystem::ReplaceFileContents(const std::string& path, std::string_
   return true;
 }
 
+bool MemoryFileSystem::SaveFile(const std::string& path, std::string_view content) {
+  const std::string normal = Normal(path);
+  if (nodes_.count(normal)) return ReplaceFileContents(path, content);
+  const Node* parent = Find(Parent(normal));
+  if (!parent || !parent->directory) return false;
+  AddFile(path, std::string(content));
+  return true;
+}
+
 }  // namespace quillary::files

@@ -32,6 +32,7 @@ class MemoryFileSystem final : public FileSystem {
   bool CopyFileReplacing(const std::string& source, const std::string& target) override;
   bool ReplaceFileContents(const std::string& path, std::string_view content,
                            const std::function<void()>& beforeRename) override;
+  bool SaveFile(const std::string& path, std::string_view content) override;
 
  private:
   struct Node {

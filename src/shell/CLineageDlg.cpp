@@ -50,6 +50,7 @@ CLineageDlg::CLineageDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget*
       progress_(*controls_.As<QProgressBar>(kProgressBar)) {
   tree_.setModel(&treeModel_);
   tree_.installEventFilter(this);
+  familyMenu_ = new FamilyMenu(tree_, treeModel_, prompts_, [this] { return m_pFirstCreature; });
   // The message map.
   OnClick<QPushButton>(controls_, kAboutButton, this, [this] { OnAbout(); });
   OnClick<QRadioButton>(controls_, kAncestorsButton, this, [this] { OnAncestors(); });

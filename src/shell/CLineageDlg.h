@@ -13,6 +13,7 @@
 #include "platform/qt/QtProgressBar.h"
 #include "platform/qt/ShellPrompts.h"
 #include "platform/registry/Registry.h"
+#include "shell/family/FamilyMenu.h"
 
 namespace quillary {
 
@@ -71,6 +72,10 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   QWidget* GetDlgItem(int id) const { return controls_.Item(id); }
   const qt::DialogControls& controls() const { return controls_; }
   QMenu& systemMenu() { return systemMenu_; }
+  // The tree's right-click menu of family charts and exports.
+  FamilyMenu& familyMenu() { return *familyMenu_; }
+  qt::LineageItemModel& treeModel() { return treeModel_; }
+  QTreeView& tree() { return tree_; }
 
   // Where the icon of the minimised window is drawn: centred in the client area.
   static QPoint MinimisedIconOrigin(QSize client, QSize icon);
@@ -92,7 +97,8 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   QTreeView& tree_;
   qt::LineageItemModel treeModel_;
   qt::QtProgressBar progress_;
-  QMenu systemMenu_;  // the window's own copy of its system menu
+  QMenu systemMenu_;                  // the window's own copy of its system menu
+  FamilyMenu* familyMenu_ = nullptr;  // owned by the tree
 };
 
 }  // namespace quillary

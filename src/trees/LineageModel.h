@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,13 @@ class LineageModel {
   std::size_t Row(Item item) const { return items_[item].row; }
   std::string_view Label(Item item) const { return items_[item].label; }
   int Picture(Item item) const { return items_[item].picture; }
+  // The position in the catalogue's list of the record `item` shows; nothing for the root and
+  // for a parent no record has.
+  std::optional<std::uint32_t> RecordPosition(Item item) const {
+    const std::uint32_t position = items_[item].position;
+    if (item == kRoot || position == kAbsent) return std::nullopt;
+    return position;
+  }
   // How many items have been made so far, the root included.
   std::size_t MadeCount() const { return items_.size(); }
 

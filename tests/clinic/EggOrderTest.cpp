@@ -37,6 +37,9 @@ class RecordingFiles final : public files::FileSystem {
                            const std::function<void()>& beforeRename) override {
     return inner_.ReplaceFileContents(path, content, beforeRename);
   }
+  bool SaveFile(const std::string& path, std::string_view content) override {
+    return inner_.SaveFile(path, content);
+  }
 
  private:
   static std::string Name(const std::string& path) {

@@ -51,6 +51,7 @@ class DiskPlace final : public Place {
 
 class MemoryPlace final : public Place {
  public:
+  MemoryPlace() { files_.AddDirectory(Root()); }  // as the disk's place is made
   files::FileSystem& Files() override { return files_; }
   std::string Root() const override { return "/work"; }
   void Write(const std::string& name, const std::string& content) override {
@@ -162,6 +163,21 @@ TEST_P(FileSystemContract, ReplacingAFileKeepsItWholeUntilTheRename) {
   EXPECT_EQ(place->Read("system.reg"), "new");
   EXPECT_EQ(place->EntryCount(), 1u) << "no temporary file left behind";
   EXPECT_FALSE(files.ReplaceFileContents(place->Path("missing.reg"), "x"));
+}
+
+TEST_P(FileSystemContract, SavingMakesOrReplacesAFile) {
+  ASSERT_TRUE(files.SaveFile(place->Path("family.ged"), "first"));
+  EXPECT_EQ(place->Read("family.ged"), "first");
+  ASSERT_TRUE(files.SaveFile(place->Path("family.ged"), "second"));
+  EXPECT_EQ(place->Read("family.ged"), "second");
+  EXPECT_EQ(place->EntryCount(), 1u) << "no temporary file left behind";
+  place->MakeDirectory("folder");
+  EXPECT_FALSE(files.SaveFile(place->Path("folder"), "x")) << "a directory is not a file";
+  EXPECT_FALSE(files.SaveFile(place->Path("missing/family.ged"), "x")) << "no directory made";
+  place->Write("kept.ged", "kept");
+  place->MakeReadOnly("kept.ged");
+  EXPECT_FALSE(files.SaveFile(place->Path("kept.ged"), "x"));
+  EXPECT_EQ(place->Read("kept.ged"), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Values("disk", "memory"),

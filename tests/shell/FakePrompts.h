@@ -31,6 +31,13 @@ class FakePrompts final : public qt::ShellPrompts {
     browsePlaces = places;
     return folder;
   }
+  std::vector<std::string> saveTitles;
+  std::optional<qt::SaveChoice> saveAs;  // the save chooser's answer; nothing: cancelled
+  std::optional<qt::SaveChoice> ChooseFileToSave(QWidget*, std::string_view title,
+                                                 const std::vector<std::string>&) override {
+    saveTitles.emplace_back(title);
+    return saveAs;
+  }
   int RunModal(QDialog& dialog) override {
     modalTitles.push_back(dialog.windowTitle().toStdString());
     return onModal(dialog);

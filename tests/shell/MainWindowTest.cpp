@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -276,23 +277,32 @@ TEST_F(MainWindowTest, SystemMenuOnTheBackgroundNotOnTheTree) {
   }
   EXPECT_EQ(tree.currentIndex(), tree.model()->index(0, 0)) << "a right-click moves no selection";
 
-  // Whether a context menu event opens the system menu (closed again as soon as it is open).
+  // The first action of the menu that a context menu event opens (closed again as soon as it
+  // is open); empty when none opens.
   auto opens = [&](QWidget* target, QPoint at) {
-    bool opened = false;
+    std::string first;
     QTimer::singleShot(0, [&] {
       if (QWidget* popup = QApplication::activePopupWidget()) {
-        opened = true;
+        const auto* menu = qobject_cast<QMenu*>(popup);
+        first = menu && !menu->actions().isEmpty() ? menu->actions().first()->text().toStdString()
+                                                   : "?";
         popup->close();
       }
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &event);
     QCoreApplication::processEvents();
-    return opened;
+    return first;
   };
-  EXPECT_FALSE(opens(tree.viewport(), onItem));
-  EXPECT_FALSE(opens(Control<QPushButton>(kAboutButton), QPoint(2, 2)));
-  EXPECT_TRUE(opens(window.get(), QPoint(1, 1)));
+  // On the tree the family menu opens, beside the window's own; never the system menu.
+#ifdef QUILLARY_CHART
+  EXPECT_EQ(opens(tree.viewport(), onItem), "Family Chart...");
+#else
+  EXPECT_EQ(opens(tree.viewport(), onItem), "Export Family Tree...");
+#endif
+  EXPECT_EQ(tree.currentIndex(), tree.model()->index(0, 0)) << "the menu moves no selection";
+  EXPECT_EQ(opens(Control<QPushButton>(kAboutButton), QPoint(2, 2)), "");
+  EXPECT_EQ(opens(window.get(), QPoint(1, 1)), "&Close");
 }
 
 // A load does not return to the event loop, so the bar must paint itself as it moves.

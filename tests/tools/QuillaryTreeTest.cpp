@@ -210,12 +210,13 @@ TEST_F(QuillaryTreeTest, ExitStatuses) {
   };
   std::filesystem::create_directory(dir / "empty");
   const std::string usage =
-      "usage: quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json] "
-      "[--depth N] [MAIN_DIRECTORY]\n";
+      "usage: quillary-tree [--view ancestors|descendants] [--file-names] "
+      "[--format text|json|gedcom|dot] [--depth N] [MAIN_DIRECTORY]\n";
   const std::vector<Case> cases = {
       {{}, 2, "Registered path not found\n"},
       {{(dir / "empty").string()}, 1, "No exported Norn files found\n"},
       {{(dir / "missing").string()}, 1, "No exported Norn files found\n"},
+      {{"--format", "gedcom", (dir / "empty").string()}, 1, "No exported Norn files found\n"},
       {{"--view"}, 2, usage},
       {{"--view", "sideways", mainDir}, 2, usage},
       {{"--format", "xml", mainDir}, 2, usage},

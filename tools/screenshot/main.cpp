@@ -1,7 +1,7 @@
 // Writes a PNG of Quillary's windows on the installation in WINEPREFIX (the demo prefix, say),
 // for people to look at. Runs without a display.
 //
-//   quillary-screenshot OUT.png [main|descendants|about|clinic]
+//   quillary-screenshot OUT.png [main|descendants|about|clinic|chart]
 #include <QApplication>
 #include <QCheckBox>
 #include <QPixmap>
@@ -28,6 +28,10 @@ class Photographer final : public quillary::qt::ShellPrompts {
                                              const std::vector<std::string>&) override {
     return std::nullopt;
   }
+  std::optional<quillary::qt::SaveChoice> ChooseFileToSave(
+      QWidget*, std::string_view, const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
   int RunModal(QDialog& dialog) override {
     dialog.show();
     QApplication::processEvents();
@@ -52,7 +56,8 @@ class Photographer final : public quillary::qt::ShellPrompts {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quillary-screenshot OUT.png [main|descendants|about|clinic]\n");
+    std::fprintf(stderr,
+                 "usage: quillary-screenshot OUT.png [main|descendants|about|clinic|chart]\n");
     return 2;
   }
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -68,6 +73,10 @@ int main(int argc, char** argv) {
     window.OnAbout();
   } else if (what == "clinic") {
     window.OnEggs();
+  } else if (what == "chart") {
+    // The family chart of the first creature of the tree.
+    auto& menu = window.familyMenu();
+    menu.OpenChart(menu.RecordAt(window.treeModel().index(0, 0)));
   } else {
     QApplication::processEvents();
     photographer.saved = window.grab().save(argv[1]);

@@ -88,6 +88,11 @@ class FileSystem {
   bool ReplaceFileContents(const std::string& path, std::string_view content) {
     return ReplaceFileContents(path, content, {});
   }
+  // Makes the regular file `path` holding `content`, or replaces the one there as
+  // ReplaceFileContents does; a new file gets the permissions new files get. False, and
+  // nothing changed, when it could not be written, or `path` is a read-only file or no
+  // regular file at all.
+  virtual bool SaveFile(const std::string& path, std::string_view content) = 0;
 };
 
 // The disk of the machine the program runs on.

@@ -103,6 +103,7 @@ class PosixFileSystem final : public FileSystem {
   bool CopyFileReplacing(const std::string& source, const std::string& target) override;
   bool ReplaceFileContents(const std::string& path, std::string_view content,
                            const std::function<void()>& beforeRename) override;
+  bool SaveFile(const std::string& path, std::string_view content) override;
 };
 
 }  // namespace
@@ -219,6 +220,22 @@ bool PosixFileSystem::ReplaceFileContents(const std::string& path, std::string_v
   if (::stat(real.get(), &original) != 0 || !S_ISREG(original.st_mode)) return false;
   return WriteReplacing(real.get(), content, original.st_mode & 07777,
                         std::make_pair(original.st_uid, original.st_gid), beforeRename);
+}
+
+bool PosixFileSystem::SaveFile(const std::string& path, std::string_view content) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    // A read-only file is kept, as a copy keeps it.
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+      return false;
+    return ReplaceFileContents(path, content);
+  }
+  if (errno != ENOENT) return false;
+  // A new file's permissions are 0666 less the umask, which can only be read by setting it.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return WriteReplacing(path, content, 0666 & ~mask, std::nullopt, {});
 }
 
 FileSystem& HostFileSystem() {

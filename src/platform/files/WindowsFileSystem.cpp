@@ -73,6 +73,7 @@ class WindowsFileSystem final : public FileSystem {
   bool CopyFileReplacing(const std::string& source, const std::string& target) override;
   bool ReplaceFileContents(const std::string& path, std::string_view content,
                            const std::function<void()>& beforeRename) override;
+  bool SaveFile(const std::string& path, std::string_view content) override;
 };
 
 }  // namespace
@@ -152,11 +153,9 @@ bool WindowsFileSystem::CopyFileReplacing(const std::string& source, const std::
   return MoveIntoPlace(temporary, target);
 }
 
-bool WindowsFileSystem::ReplaceFileContents(const std::string& path, std::string_view content,
-                                            const std::function<void()>& beforeRename) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return false;
+// Writes `content` to a temporary file beside `path` and moves it over `path`.
+static bool WriteThroughTemporary(const std::string& path, std::string_view content,
+                                  const std::function<void()>& beforeRename) {
   const auto [directory, name] = SplitLastComponent(path);
   const std::string temporary = directory + "\\~" + name + ".tmp";
   {
@@ -174,6 +173,23 @@ bool WindowsFileSystem::ReplaceFileContents(const std::string& path, std::string
   }
   if (beforeRename) beforeRename();
   return MoveIntoPlace(temporary, path);
+}
+
+bool WindowsFileSystem::ReplaceFileContents(const std::string& path, std::string_view content,
+                                            const std::function<void()>& beforeRename) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  return WriteThroughTemporary(path, content, beforeRename);
+}
+
+bool WindowsFileSystem::SaveFile(const std::string& path, std::string_view content) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) return false;
+    return ReplaceFileContents(path, content);
+  }
+  return WriteThroughTemporary(path, content, {});
 }
 
 FileSystem& HostFileSystem() {

@@ -29,12 +29,12 @@ class LineageItemModel final : public QAbstractItemModel {
   bool hasChildren(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
- private:
   LineageModel::Item ItemOf(const QModelIndex& index) const {
     return index.isValid() ? static_cast<LineageModel::Item>(index.internalId())
                            : LineageModel::kRoot;
   }
 
+ private:
   std::unique_ptr<LineageModel> tree_;
   std::vector<QIcon> pictures_;
 };

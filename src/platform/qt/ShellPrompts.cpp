@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
 
 namespace quillary::qt {
 
@@ -41,5 +42,26 @@ std::optional<std::string> QtShellPrompts::BrowseForFolder(QWidget* owner, std::
 }
 
 int QtShellPrompts::RunModal(QDialog& dialog) { return dialog.exec(); }
+
+std::optional<SaveChoice> QtShellPrompts::ChooseFileToSave(QWidget* owner, std::string_view title,
+                                                           const std::vector<std::string>& types) {
+  QStringList filters;
+  for (const auto& type : types) filters.push_back(QString::fromStdString(type));
+  QFileDialog dialog(owner, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+                     QDir::homePath());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const auto type = static_cast<std::size_t>(
+      std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())));
+  QString path = dialog.selectedFiles().constFirst();
+  // The type's extension, "(*.ged)", when the name has none of its own.
+  const QString filter = filters.value(static_cast<qsizetype>(type));
+  const qsizetype star = filter.indexOf(QStringLiteral("(*"));
+  if (star >= 0 && QFileInfo(path).suffix().isEmpty())
+    path += filter.mid(star + 2, filter.indexOf(')', star) - star - 2);
+  return SaveChoice{std::string(QFile::encodeName(path).constData()), type};
+}
 
 }  // namespace quillary::qt

@@ -8,6 +8,13 @@
 
 namespace quillary::qt {
 
+// A file to write, as a save chooser gives it: its path, and which of the offered file types
+// the player picked, which decides what is written.
+struct SaveChoice {
+  std::string path;
+  std::size_t type = 0;
+};
+
 // What the window asks of the player, through one seam: tests answer in its place.
 class ShellPrompts {
  public:
@@ -22,6 +29,10 @@ class ShellPrompts {
                                                      const std::vector<std::string>& places) = 0;
   // Runs `dialog` modally (its owner disabled meanwhile) and returns its result.
   virtual int RunModal(QDialog& dialog) = 0;
+  // A chooser of a file to write, with `title` and file `types` such as "GEDCOM (*.ged)", modal
+  // to `owner`; nothing when the player cancelled.
+  virtual std::optional<SaveChoice> ChooseFileToSave(QWidget* owner, std::string_view title,
+                                                     const std::vector<std::string>& types) = 0;
 };
 
 // The prompts as the player sees them.
@@ -31,6 +42,8 @@ class QtShellPrompts final : public ShellPrompts {
   std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title,
                                              const std::vector<std::string>& places) override;
   int RunModal(QDialog& dialog) override;
+  std::optional<SaveChoice> ChooseFileToSave(QWidget* owner, std::string_view title,
+                                             const std::vector<std::string>& types) override;
 };
 
 // The caption of every message box: the program file's name without its extension.

@@ -1,0 +1,174 @@
+#include "shell/family/CFamilyChartDlg.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "family/DotWriter.h"
+#include "platform/files/FileSystem.h"
+#include "shell/family/GraphvizLayout.h"
+
+namespace quillary {
+namespace {
+
+constexpr int kDefaultGenerations = 3;
+constexpr int kMaxGenerations = 12;
+constexpr double kMinZoom = 0.1, kMaxZoom = 8.0;
+// A PNG is drawn at the zoom shown, but never wider or taller than this.
+constexpr int kMaxPngSide = 12000;
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+CFamilyChartDlg::CFamilyChartDlg(const CreatureRecord* first, const CreatureRecord* focus,
+                                 qt::ShellPrompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), graph_(first) {
+  if (const auto found = graph_.CreatureOf(focus)) focus_ = *found;
+  const std::string name =
+      focus_ == PopulationGraph::kNone || graph_.creatures()[focus_].name.empty()
+          ? std::string("<Unknown>")
+          : graph_.creatures()[focus_].name;
+  setWindowTitle(QStringLiteral("Family Chart of %1").arg(FromUtf8(name)));
+  setSizeGripEnabled(true);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* controls = new QHBoxLayout;
+  auto generations = [&](const QString& label) {
+    auto* text = new QLabel(label, this);
+    auto* box = new QSpinBox(this);
+    box->setRange(0, kMaxGenerations);
+    box->setValue(kDefaultGenerations);
+    box->setSuffix(QStringLiteral(" generations"));
+    text->setBuddy(box);
+    controls->addWidget(text);
+    controls->addWidget(box);
+    connect(box, &QSpinBox::valueChanged, this, [this] { Redraw(); });
+    return box;
+  };
+  up_ = generations(QStringLiteral("&Ancestors:"));
+  down_ = generations(QStringLiteral("&Descendants:"));
+  controls->addStretch();
+  auto button = [&](const QString& text, auto onClick) {
+    auto* b = new QPushButton(text, this);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, onClick);
+    controls->addWidget(b);
+    return b;
+  };
+  button(QStringLiteral("Zoom &In"), [this] { ZoomBy(1.25); });
+  button(QStringLiteral("Zoom &Out"), [this] { ZoomBy(0.8); });
+  button(QStringLiteral("&Save As..."), [this] { SaveAs(); });
+  button(QStringLiteral("&Close"), [this] { accept(); });
+  layout->addLayout(controls);
+
+  note_ = new QLabel(this);
+  note_->setWordWrap(true);
+  note_->hide();
+  layout->addWidget(note_);
+  scroll_ = new QScrollArea(this);
+  scroll_->setBackgroundRole(QPalette::Base);
+  scroll_->setAlignment(Qt::AlignCenter);
+  picture_ = new QSvgWidget;
+  scroll_->setWidget(picture_);
+  scroll_->viewport()->installEventFilter(this);
+  layout->addWidget(scroll_, 1);
+  resize(820, 600);
+  Redraw();
+}
+
+void CFamilyChartDlg::Redraw() {
+  svg_.clear();
+  shown_ = 0;
+  QString note;
+  if (focus_ != PopulationGraph::kNone) {
+    DotOptions options;
+    options.only = graph_.Neighbourhood(focus_, up_->value(), down_->value());
+    options.focus = focus_;
+    if (options.only.size() > kMaxChartCreatures) {
+      note = QStringLiteral(
+                 "The %1 nearest of %2 creatures are drawn; choose fewer generations "
+                 "to see a whole family.")
+                 .arg(kMaxChartCreatures)
+                 .arg(options.only.size());
+      options.only.resize(kMaxChartCreatures);
+    }
+    shown_ = options.only.size();
+    std::string dot;
+    WriteDot(
+        graph_,
+        [&](std::string_view piece) {
+          dot += piece;
+          return true;
+        },
+        options);
+    auto drawing = family::LayOutAsSvg(dot);
+    svg_ = std::move(drawing.svg);
+    if (svg_.empty()) note = FromUtf8(drawing.error);
+  } else {
+    note = QStringLiteral("This creature is not in the catalogue any more.");
+  }
+  note_->setText(note);
+  note_->setVisible(!note.isEmpty());
+  picture_->load(QByteArray::fromStdString(svg_));
+  ApplyZoom();
+}
+
+void CFamilyChartDlg::ZoomBy(double factor) {
+  zoom_ = std::clamp(zoom_ * factor, kMinZoom, kMaxZoom);
+  ApplyZoom();
+}
+
+void CFamilyChartDlg::ApplyZoom() {
+  const QSize size = svg_.empty() ? QSize(0, 0) : picture_->renderer()->defaultSize();
+  picture_->setFixedSize(std::max(1, static_cast<int>(size.width() * zoom_)),
+                         std::max(1, static_cast<int>(size.height() * zoom_)));
+}
+
+bool CFamilyChartDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl and the wheel zoom, as in picture viewers; the wheel alone scrolls.
+  if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      ZoomBy(wheel->angleDelta().y() > 0 ? 1.25 : 0.8);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CFamilyChartDlg::SaveAs() {
+  if (svg_.empty()) return;
+  const auto choice = prompts_.ChooseFileToSave(this, "Save the Family Chart",
+                                                {"SVG picture (*.svg)", "PNG picture (*.png)"});
+  if (!choice) return;
+  std::string bytes;
+  if (choice->type == 0) {
+    bytes = svg_;
+  } else {
+    QSize size = picture_->renderer()->defaultSize() * zoom_;
+    size = size.boundedTo(QSize(kMaxPngSide, kMaxPngSide)).expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      picture_->renderer()->render(&painter);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.save(&buffer, "PNG")) bytes = png.toStdString();
+  }
+  if (bytes.empty() || !files::HostFileSystem().SaveFile(choice->path, bytes))
+    prompts_.MessageBox(this, "The chart could not be saved as " + choice->path + ".");
+}
+
+}  // namespace quillary

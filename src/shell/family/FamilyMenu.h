@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+
+#include "catalogue/CreatureRecord.h"
+#include "platform/qt/LineageItemModel.h"
+#include "platform/qt/ShellPrompts.h"
+
+namespace quillary {
+
+inline constexpr std::string_view kFamilyChartText = "Family Chart...";
+inline constexpr std::string_view kExportFamilyTreeText = "Export Family Tree...";
+
+// The tree's right-click menu, beside the window's own controls: "Family Chart..." for the
+// creature under the pointer (when this build has the chart) and "Export Family Tree..." for
+// the whole population, as GEDCOM or DOT by the file type chosen. A right-click leaves the
+// selection as it is.
+class FamilyMenu final : public QObject {
+ public:
+  using Catalogue = std::function<const CreatureRecord*()>;
+  FamilyMenu(QTreeView& tree, qt::LineageItemModel& model, qt::ShellPrompts& prompts,
+             Catalogue catalogue);
+
+  // The menu for the item at `index` (none: the tree's background).
+  std::unique_ptr<QMenu> MenuFor(const QModelIndex& index);
+  // The record an item shows; null for a parent no record has.
+  const CreatureRecord* RecordAt(const QModelIndex& index) const;
+
+  void OpenChart(const CreatureRecord* record);
+  void ExportFamilyTree();
+
+ private:
+  QTreeView& tree_;
+  qt::LineageItemModel& model_;
+  qt::ShellPrompts& prompts_;
+  Catalogue catalogue_;
+};
+
+}  // namespace quillary
