@@ -100,7 +100,8 @@ std::vector<std::uint32_t> PopulationGraph::Neighbourhood(std::uint32_t creature
     queued[creature] = true;
     std::deque<std::pair<std::uint32_t, int>> queue{{creature, 0}};
     while (!queue.empty()) {
-      const auto [at, depth] = queue.front();
+      const std::uint32_t at = queue.front().first;
+      const int depth = queue.front().second;
       queue.pop_front();
       if (depth == generations) continue;
       next(at, [&](std::uint32_t other) {

@@ -19,6 +19,7 @@
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
+#include "platform/files/FileSystem.h"
 #include "platform/qt/DialogBuilder.h"
 #include "platform/qt/QtProgressBar.h"
 #include "resources/ResourceIds.h"
@@ -85,8 +86,9 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<CLineageDlg> window;
 
   void Register() {
-    registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + "/");
-    registry.SetValue(kGameKey, kGeneticsDirectoryValue, demo.geneticsDir.string() + "/");
+    registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + files::kSeparator);
+    registry.SetValue(kGameKey, kGeneticsDirectoryValue,
+                      demo.geneticsDir.string() + files::kSeparator);
   }
   void Open() { window = std::make_unique<CLineageDlg>(registry, prompts); }
   template <typename T>
@@ -116,7 +118,7 @@ TEST_F(MainWindowTest, StartUpWithTheGamesKeyLoadsAndShowsTheAncestors) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(watcher.seen, (std::vector<std::string>{"Loading ...", mainDir}));
   EXPECT_EQ(window->m_szMainDir, mainDir);
-  EXPECT_EQ(window->m_szGeneticsDir, demo.geneticsDir.string() + "/");
+  EXPECT_EQ(window->m_szGeneticsDir, demo.geneticsDir.string() + files::kSeparator);
   EXPECT_TRUE(Control<QRadioButton>(kAncestorsButton)->isChecked());
   EXPECT_FALSE(Control<QRadioButton>(kDescendantsButton)->isChecked());
   EXPECT_EQ(Render(Tree()), Expected(false));

@@ -14,7 +14,12 @@ target_link_libraries(quillary_test_support PUBLIC quillary_testing quillary_dem
 # The portable tests and quillary-tree's. Left out, with the reason:
 # - platform/FilesTest.cpp (the POSIX disk's own ways), WineRegistryFileTest.cpp, WinePrefixRegistryTest.cpp, wine/*: the
 #   POSIX file layer and the Wine prefix backend, which the Windows build does not have;
-# - shell/*: the Qt window is not part of this build.
+# - shell/ProgramIconTest.cpp: the icon converter runs on the build machine, not on Windows;
+# - shell/FamilyChartTest.cpp: the family chart is not part of this build;
+# - shell/EggClinicDialogTest.cpp: it lays eggs into a Wine prefix through the Wine backend
+#   (under Wine the clinic is driven by keyboard in windows/window-under-wine.sh instead);
+# - shell/LineageItemModelTest.cpp: Qt's model tester is in Qt Test, which our Qt for Windows
+#   leaves out.
 add_executable(quillary_core_tests ${QUILLARY_PORTABLE_TESTS} tools/QuillaryTreeTest.cpp)
 target_link_libraries(quillary_core_tests PRIVATE quillary_test_support quillary_tree_tool gtest_main)
 # Under Wine the host's folders are drive Z:.
@@ -70,4 +75,22 @@ if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_GUI AND QUILLARY_LINUX_MA
                    $<TARGET_FILE:quillary> ${QUILLARY_LINUX_MAKE_DEMO}
                    ${CMAKE_CURRENT_BINARY_DIR}/window-under-wine)
   set_tests_properties(windows_window_under_wine PROPERTIES TIMEOUT 300)
+endif()
+
+# The window's own tests, offscreen, under Wine.
+if(QUILLARY_GUI)
+  add_executable(quillary_shell_tests
+    shell/ShellTestMain.cpp
+    shell/MainWindowTest.cpp
+  )
+  target_link_libraries(quillary_shell_tests PRIVATE quillary_test_support quillary_shell gtest)
+  # A static Qt links only the platform plugins asked for; the tests draw offscreen.
+  qt_import_plugins(quillary_shell_tests INCLUDE Qt6::QOffscreenIntegrationPlugin)
+  target_link_options(quillary_shell_tests PRIVATE -static)
+  target_compile_options(quillary_shell_tests PRIVATE -Wno-restrict)
+  if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE)
+    add_test(NAME windows_shell_tests COMMAND ${QUILLARY_WINE} $<TARGET_FILE:quillary_shell_tests>)
+    set_tests_properties(windows_shell_tests PROPERTIES FIXTURES_REQUIRED windows_prefix TIMEOUT 300
+      ENVIRONMENT "WINEPREFIX=${prefix};WINEDEBUG=-all")
+  endif()
 endif()

@@ -17,9 +17,13 @@ int KeepError(char* message) {
   return 0;
 }
 
-struct ContextDeleter {
-  void operator()(GVC_t* context) const { gvFreeContext(context); }
-};
+// One context for the program: making one reads Graphviz's plugin configuration, and each
+// time loses a few kilobytes inside Graphviz. Made on first use; used under graphvizMutex.
+GVC_t* Context() {
+  static GVC_t* const context = gvContext();
+  return context;
+}
+
 struct GraphDeleter {
   void operator()(Agraph_t* graph) const { agclose(graph); }
 };
@@ -32,19 +36,19 @@ SvgDrawing LayOutAsSvg(std::string_view dot) {
   agseterrf(KeepError);
   agseterr(AGERR);
   SvgDrawing drawing;
-  const std::unique_ptr<GVC_t, ContextDeleter> context(gvContext());
+  GVC_t* const context = Context();
   if (!context) return {{}, "Graphviz could not be started."};
   const std::string text(dot);
   const std::unique_ptr<Agraph_t, GraphDeleter> graph(agmemread(text.c_str()));
   if (!graph) return {{}, "Graphviz could not read the chart: " + lastError};
-  if (gvLayout(context.get(), graph.get(), "dot") != 0)
+  if (gvLayout(context, graph.get(), "dot") != 0)
     return {{}, "Graphviz could not lay out the chart: " + lastError};
   char* data = nullptr;
   unsigned int length = 0;
-  const int rendered = gvRenderData(context.get(), graph.get(), "svg", &data, &length);
+  const int rendered = gvRenderData(context, graph.get(), "svg", &data, &length);
   if (rendered == 0 && data) drawing.svg.assign(data, length);
   if (data) gvFreeRenderData(data);
-  gvFreeLayout(context.get(), graph.get());
+  gvFreeLayout(context, graph.get());
   if (drawing.svg.empty()) drawing.error = "Graphviz could not draw the chart: " + lastError;
   return drawing;
 }
