@@ -20,19 +20,9 @@ if [[ "$host_version" != "$qt_version"* ]]; then
   exit 1
 fi
 
-toolchain=$(cat <<'EOF'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-)
+# The same cross toolchain as the program's own build.
+toolchain_file="$(cd "$(dirname "$0")/.." && pwd)/cmake/mingw-w64-x86_64.cmake"
+toolchain=$(cat "$toolchain_file")
 
 configure_args=(
   -release -opensource -confirm-license -static -static-runtime
@@ -77,7 +67,7 @@ echo "qt-mingw: fetching the qt6-base source" >&2
 source_dir=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n 1)
 [[ -n "$source_dir" ]] || { echo "qt-mingw: no qt6-base source unpacked" >&2; exit 1; }
 
-printf '%s\n' "$toolchain" >"$work/mingw-toolchain.cmake"
+cp "$toolchain_file" "$work/mingw-toolchain.cmake"
 mkdir -p "$work/build"
 cd "$work/build"
 echo "qt-mingw: configuring (log: $work/build/configure.log)" >&2
@@ -88,6 +78,9 @@ echo "qt-mingw: configuring (log: $work/build/configure.log)" >&2
 echo "qt-mingw: building Qt $qt_version for mingw-w64 (this takes a while)" >&2
 cmake --build . --parallel >build.log 2>&1 || { tail -n 40 build.log >&2; exit 1; }
 cmake --install . >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
-cp "$work/mingw-toolchain.cmake" "$prefix/mingw-toolchain.cmake"
 touch "$prefix/.complete"
+# Builds of other configure lines are not used any more.
+for old in "$cache_root"/qt-*-mingw-static-*; do
+  if [[ "$old" != "$prefix" ]]; then rm -rf "$old"; fi
+done
 echo "$prefix"
