@@ -77,8 +77,11 @@ if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_GUI AND QUILLARY_LINUX_MA
   set_tests_properties(windows_window_under_wine PROPERTIES TIMEOUT 300)
 endif()
 
-# The window's own tests, offscreen, under Wine.
+# The window's own tests, offscreen, under Wine; and its icon and version.
 if(QUILLARY_GUI)
+  add_test(NAME windows_exe_resources
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-exe-resources.sh
+                   ${CMAKE_RC_COMPILER} $<TARGET_FILE:quillary> ${PROJECT_VERSION})
   add_executable(quillary_shell_tests
     shell/ShellTestMain.cpp
     shell/MainWindowTest.cpp
