@@ -9,11 +9,11 @@ seconds=${1:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DQUILLARY_FUZZ=ON -DQUILLARY_SANITIZE=ON -DQUILLARY_TESTS=OFF -DQUILLARY_BENCH=OFF \
   -DQUILLARY_GUI=OFF -DQUILLARY_WERROR=ON >/dev/null
-cmake --build build-fuzz --target creature_file_reader_fuzz wine_registry_file_fuzz
+cmake --build build-fuzz --target creature_file_reader_fuzz wine_registry_file_fuzz family_export_fuzz
 
 rm -f build-fuzz/crash-* build-fuzz/leak-*
 corpus=build-fuzz/corpus
-mkdir -p "$corpus/exp" "$corpus/reg"
+mkdir -p "$corpus/exp" "$corpus/reg" "$corpus/family"
 find ../shared/real-exp -name '*.exp' -exec cp -t "$corpus/exp" {} + 2>/dev/null || true
 for reg in build/demo-prefix/system.reg build/tests/wine-template/system.reg; do
   [[ -f "$reg" ]] && head -c 65536 "$reg" > "$corpus/reg/$(echo "$reg" | tr / _)"
@@ -34,3 +34,8 @@ run() {
 }
 run creature_file_reader_fuzz "$corpus/exp" 100000
 run wine_registry_file_fuzz "$corpus/reg" 8192
+# A family: a loop, Grendel's child, an egg, an unknown mother, a name with '@' and a newline.
+printf '%s\0' Ann a/Ann.exp 1ANN 2BEN gren $'Ben@x\nline' b/Ben.exp 2BEN 1ANN '' \
+  Egg e.exp 6EGG mum1 dad1 Sis s.exp 7SIS 9UNK gren \
+  > "$corpus/family/seed"
+run family_export_fuzz "$corpus/family" 4096

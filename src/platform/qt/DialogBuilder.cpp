@@ -182,8 +182,8 @@ QFont DialogFont() {
   // The face Windows gives dialogs; Qt knows no "Sans Serif" there. Under Wine Qt may see only
   // the host's fonts, and would fall back on the first it lists, whatever its kind.
   QFont font(QStringLiteral("MS Shell Dlg 2"), 8);
-  font.setFamilies({QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Tahoma"),
-                    QStringLiteral("DejaVu Sans")});
+  font.setFamilies(
+      {QStringLiteral("MS Shell Dlg 2"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
 #else
   QFont font(QStringLiteral("Sans Serif"), 8);
 #endif
