@@ -90,6 +90,13 @@ TEST_F(FamilyChartTest, TheMenuOffersAChartOfTheCreatureUnderItAndTheExport) {
   EXPECT_EQ(Actions(*Menu().MenuFor(unknown), true),
             std::vector<std::string>{"Export Family Tree..."});
   EXPECT_EQ(Actions(*Menu().MenuFor({}), true), std::vector<std::string>{"Export Family Tree..."});
+
+  // In the descendant view too, each item is its creature.
+  window->ShowDescendants();
+  const QModelIndex child = FindItem([](const QModelIndex& i) { return i.parent().isValid(); });
+  ASSERT_TRUE(child.isValid());
+  ASSERT_NE(Menu().RecordAt(child), nullptr);
+  EXPECT_EQ(child.data().toString().toStdString(), Menu().RecordAt(child)->pszName);
 }
 
 TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
