@@ -119,15 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const PopulationGraph graph(head);
     std::string gedcom, dot;
-    WriteGedcom(graph, [&](std::string_view piece) {
-      gedcom += piece;
-      return true;
-    });
+    WriteGedcom(graph, AppendingTo(gedcom));
     CheckGedcom(gedcom, graph.creatures().size(), graph.families().size());
-    WriteDot(graph, [&](std::string_view piece) {
-      dot += piece;
-      return true;
-    });
+    WriteDot(graph, AppendingTo(dot));
     CheckDot(dot);
     if (!graph.creatures().empty()) {
       const auto near = graph.Neighbourhood(0, 3, 3);

@@ -4,6 +4,7 @@
 
 #include "family/ExportText.h"
 #include "text/Utf8.h"
+#include "trees/ItemRules.h"
 
 namespace quillary {
 namespace {
@@ -45,7 +46,7 @@ bool WriteDot(const PopulationGraph& graph, const TextSink& sink, const DotOptio
     if (!creature.known())
       PutQuoted(line, "(" + identifier + ")");
     else
-      PutQuoted(line, creature.name.empty() ? std::string("<Unknown>") : creature.name);
+      PutQuoted(line, creature.name.empty() ? kUnknownName : std::string_view(creature.name));
     line += ", tooltip=";
     PutQuoted(line, identifier);
     if (!creature.known()) line += ", style=\"rounded,dashed\", fillcolor=\"#ffffff\"";
@@ -56,16 +57,15 @@ bool WriteDot(const PopulationGraph& graph, const TextSink& sink, const DotOptio
   for (std::uint32_t c = 0; c < creatures.size() && out.ok(); ++c) {
     if (!shown[c]) continue;
     const auto& creature = creatures[c];
-    if (creature.mother != Graph::kNone && shown[creature.mother]) {
-      line = "  c" + std::to_string(creature.mother) + " -> c" + std::to_string(c) +
-             " [class=\"mother\", color=\"#b0305a\"];\n";
+    auto edge = [&](std::uint32_t parent, std::string_view attributes) {
+      if (parent == Graph::kNone || !shown[parent]) return;
+      line = "  c" + std::to_string(parent) + " -> c" + std::to_string(c) + " [";
+      line += attributes;
+      line += "];\n";
       out.Put(line);
-    }
-    if (creature.father != Graph::kNone && shown[creature.father]) {
-      line = "  c" + std::to_string(creature.father) + " -> c" + std::to_string(c) +
-             " [class=\"father\", color=\"#2f5fa8\", style=dashed];\n";
-      out.Put(line);
-    }
+    };
+    edge(creature.mother, "class=\"mother\", color=\"#b0305a\"");
+    edge(creature.father, "class=\"father\", color=\"#2f5fa8\", style=dashed");
   }
   out.Put("}\n");
   return out.Flush();

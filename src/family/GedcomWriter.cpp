@@ -20,35 +20,34 @@ class Gedcom {
  public:
   explicit Gedcom(ChunkedOutput& out) : out_(out) {}
 
-  // A line `level tag value`: the value cleaned (a line break too, unless `multiLine`, when it
-  // starts a CONT line), long lines continued on CONC, '@' doubled.
+  // A line `level tag value`: the value cleaned, '@' doubled, long lines continued on CONC;
+  // with `multiLine` each line break of the value starts a CONT line, else it is cleaned too.
   void Line(int level, std::string_view tag, std::string_view value = {}, bool multiLine = false) {
-    const std::string text = multiLine ? CleanLines(value) : CleanExportText(value);
-    std::string_view rest = text;
     bool first = true;
     while (true) {
-      const std::size_t newline = rest.find('\n');
-      std::string_view line = rest.substr(0, newline);
+      const std::size_t newline = multiLine ? value.find('\n') : std::string_view::npos;
+      const std::string text = CleanExportText(value.substr(0, newline));
+      std::string_view line = text;
       std::string_view lineTag = first ? tag : "CONT";
       int lineLevel = first ? level : level + 1;
       do {
         std::string_view piece = Utf8Prefix(line, kMaxValueBytes);
-        // Neither this piece's end nor the next one's start on a space, where that can be had.
-        std::string_view cut = piece;
-        while (cut.size() < line.size() && cut.size() > 1 &&
-               (cut.back() == ' ' || line[cut.size()] == ' '))
-          cut = Utf8Prefix(cut, cut.size() - 1);
-        if (!cut.empty() && cut.back() != ' ' &&
-            (cut.size() == line.size() || line[cut.size()] != ' '))
-          piece = cut;
+        // Where it can be had, a piece neither ends on a space nor leaves one to start the next.
+        for (std::string_view cut = piece; cut.size() > 1 && cut.size() < line.size();
+             cut = Utf8Prefix(cut, cut.size() - 1)) {
+          if (cut.back() != ' ' && line[cut.size()] != ' ') {
+            piece = cut;
+            break;
+          }
+        }
         Emit(lineLevel, lineTag, piece);
         line.remove_prefix(piece.size());
         lineTag = "CONC";
         lineLevel = level + 1;
       } while (!line.empty());
-      first = false;
       if (newline == std::string_view::npos) break;
-      rest.remove_prefix(newline + 1);
+      value.remove_prefix(newline + 1);
+      first = false;
     }
   }
   void Pointer(int level, std::string_view tag, char kind, std::uint32_t index) {
@@ -72,19 +71,6 @@ class Gedcom {
   }
 
  private:
-  // Cleaned of control characters except the line breaks it keeps as CONT.
-  static std::string CleanLines(std::string_view value) {
-    std::string out;
-    std::size_t start = 0;
-    while (true) {
-      const std::size_t end = value.find('\n', start);
-      out += CleanExportText(value.substr(start, end - start));
-      if (end == std::string_view::npos) break;
-      out += '\n';
-      start = end + 1;
-    }
-    return out;
-  }
   void Emit(int level, std::string_view tag, std::string_view value) {
     std::string line = std::to_string(level);
     line += ' ';

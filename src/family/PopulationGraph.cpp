@@ -50,6 +50,7 @@ PopulationGraph::PopulationGraph(const CreatureRecord* first) {
     // As in the descendant view, Grendel is nobody's child: the Grendel record names him as
     // his own parents.
     if (EqualsNoCase(r.pszGenomeId, kGrendelGenomeId)) continue;
+    // Each call may add an unknown parent, so the creature is indexed afresh after it.
     const std::uint32_t mother = parent(r.pszMotherId);
     const std::uint32_t father = parent(r.pszFatherId);
     creatures_[i].mother = mother;

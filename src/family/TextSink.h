@@ -10,6 +10,14 @@ namespace quillary {
 // and the writer then stops.
 using TextSink = std::function<bool(std::string_view)>;
 
+// A sink that appends everything to `text`, for a file written whole or a text kept in memory.
+inline TextSink AppendingTo(std::string& text) {
+  return [&text](std::string_view piece) {
+    text += piece;
+    return true;
+  };
+}
+
 // Gathers small writes into pieces of about 64 KiB for a sink.
 class ChunkedOutput {
  public:

@@ -14,10 +14,7 @@ namespace {
 
 std::string Gedcom(const support::Catalogue& catalogue) {
   std::string text;
-  EXPECT_TRUE(WriteGedcom(PopulationGraph(catalogue.head), [&](std::string_view piece) {
-    text += piece;
-    return true;
-  }));
+  EXPECT_TRUE(WriteGedcom(PopulationGraph(catalogue.head), AppendingTo(text)));
   return text;
 }
 
@@ -141,10 +138,7 @@ TEST(Dot, NodesEdgesAndQuotedLabels) {
   }};
   const PopulationGraph graph(catalogue.head);
   std::string text;
-  ASSERT_TRUE(WriteDot(graph, [&](std::string_view piece) {
-    text += piece;
-    return true;
-  }));
+  ASSERT_TRUE(WriteDot(graph, AppendingTo(text)));
   EXPECT_TRUE(text.starts_with("digraph population {\n"));
   EXPECT_TRUE(text.ends_with("}\n"));
   EXPECT_NE(text.find("  c0 [label=\"Al \\\"the\\\" \\\\n\", tooltip=\"1ALB\"];"),
@@ -155,12 +149,7 @@ TEST(Dot, NodesEdgesAndQuotedLabels) {
   EXPECT_NE(text.find("  c3 -> c0 [class=\"father\""), std::string::npos);
 
   std::string part;
-  ASSERT_TRUE(WriteDot(graph,
-                       [&](std::string_view piece) {
-                         part += piece;
-                         return true;
-                       },
-                       {{0, 3}, 0}));
+  ASSERT_TRUE(WriteDot(graph, AppendingTo(part), {{0, 3}, 0}));
   EXPECT_EQ(part.find("  c1 "), std::string::npos) << "only the creatures asked for";
   EXPECT_EQ(part.find("c1 -> c0"), std::string::npos);
   EXPECT_NE(part.find("c3 -> c0"), std::string::npos);

@@ -91,6 +91,12 @@ bool WriteReplacing(const std::string& target, std::string_view content, mode_t 
   return true;
 }
 
+// A read-only file (no write permission for anyone, as Windows' read-only attribute, or none
+// for us) is not to be written; a rename would replace it all the same.
+bool ReadOnly(const std::string& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 // The machine's own disk.
 class PosixFileSystem final : public FileSystem {
  public:
@@ -199,10 +205,7 @@ bool PosixFileSystem::CopyFileReplacing(const std::string& source, const std::st
   struct stat destinationStat {};
   if (::stat(destination.c_str(), &destinationStat) == 0) {
     if (!S_ISREG(destinationStat.st_mode)) return false;  // never replace a directory or a device
-    // A read-only target (no write permission for anyone, as Windows' read-only attribute, or
-    // none for us) is not to be written; a rename would replace it all the same.
-    if ((destinationStat.st_mode & 0222) == 0 || ::access(destination.c_str(), W_OK) != 0)
-      return false;
+    if (ReadOnly(destination, destinationStat)) return false;
   }
 
   const std::string_view bytes =
@@ -225,10 +228,7 @@ bool PosixFileSystem::ReplaceFileContents(const std::string& path, std::string_v
 bool PosixFileSystem::SaveFile(const std::string& path, std::string_view content) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
-    // A read-only file is kept, as a copy keeps it.
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-      return false;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadOnly(path, st)) return false;
     return ReplaceFileContents(path, content);
   }
   if (errno != ENOENT) return false;

@@ -13,6 +13,7 @@
 #include "family/DotWriter.h"
 #include "platform/files/FileSystem.h"
 #include "shell/family/GraphvizLayout.h"
+#include "trees/ItemRules.h"
 
 namespace quillary {
 namespace {
@@ -35,7 +36,7 @@ CFamilyChartDlg::CFamilyChartDlg(const CreatureRecord* first, const CreatureReco
   if (const auto found = graph_.CreatureOf(focus)) focus_ = *found;
   const std::string name =
       focus_ == PopulationGraph::kNone || graph_.creatures()[focus_].name.empty()
-          ? std::string("<Unknown>")
+          ? std::string(kUnknownName)
           : graph_.creatures()[focus_].name;
   setWindowTitle(QStringLiteral("Family Chart of %1").arg(FromUtf8(name)));
   setSizeGripEnabled(true);
@@ -103,13 +104,7 @@ void CFamilyChartDlg::Redraw() {
     }
     shown_ = options.only.size();
     std::string dot;
-    WriteDot(
-        graph_,
-        [&](std::string_view piece) {
-          dot += piece;
-          return true;
-        },
-        options);
+    WriteDot(graph_, AppendingTo(dot), options);
     auto drawing = family::LayOutAsSvg(dot);
     svg_ = std::move(drawing.svg);
     if (svg_.empty()) note = FromUtf8(drawing.error);

@@ -72,10 +72,7 @@ void FamilyMenu::ExportFamilyTree() {
   if (!choice) return;
   const PopulationGraph graph(first);
   std::string text;
-  const TextSink sink = [&](std::string_view piece) {
-    text += piece;
-    return true;
-  };
+  const TextSink sink = AppendingTo(text);
   if (choice->type == 0)
     WriteGedcom(graph, sink);
   else
