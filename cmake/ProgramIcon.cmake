@@ -1,5 +1,5 @@
 # quillary_program_icon(<target> <picture.xpm>): gives a Windows program its icon, made from our
-# XPM pixel art by tools/icon/XpmToIco.cpp, and its version resource (src/resources/quillary.rc.in).
+# XPM pixel art by tools/icon/XpmToIco.cpp, and its version resource (src/qt/resources/quillary.rc.in).
 enable_language(RC)
 
 set(QUILLARY_XPM_TO_ICO_SOURCE ${PROJECT_SOURCE_DIR}/tools/icon/XpmToIco.cpp)
@@ -26,7 +26,7 @@ function(quillary_program_icon target picture)
     COMMAND ${QUILLARY_XPM_TO_ICO} ${picture} ${QUILLARY_ICON}
     DEPENDS ${picture} ${QUILLARY_XPM_TO_ICO}
     COMMENT "Making ${name}.ico")
-  configure_file(${PROJECT_SOURCE_DIR}/src/resources/quillary.rc.in
+  configure_file(${PROJECT_SOURCE_DIR}/src/qt/resources/quillary.rc.in
                  ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES

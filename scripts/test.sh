@@ -12,6 +12,9 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 bash scripts/setup.sh
 
+echo "== the tree holds only sources"
+bash scripts/check-tree.sh
+
 echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 # The players' real exports sit in ../shared beside the checkout: a test that reads them fails

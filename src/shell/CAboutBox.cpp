@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "platform/qt/DialogBuilder.h"
-#include "resources/ResourceIds.h"
+#include "qt/DialogBuilder.h"
+#include "qt/resources/ResourceIds.h"
 
 namespace quillary {
 

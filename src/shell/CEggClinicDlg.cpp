@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "platform/qt/Pictures.h"
-#include "resources/ResourceIds.h"
+#include "qt/Pictures.h"
+#include "qt/resources/ResourceIds.h"
 #include "text/DisplayOrder.h"
 #include "text/Utf8.h"
 

@@ -6,9 +6,9 @@
 
 #include "catalogue/CreatureRecord.h"
 #include "clinic/EggOrder.h"
-#include "platform/qt/DialogBuilder.h"
-#include "platform/qt/ShellPrompts.h"
 #include "platform/registry/Registry.h"
+#include "qt/DialogBuilder.h"
+#include "qt/ShellPrompts.h"
 
 namespace quillary {
 

@@ -1,7 +1,7 @@
 #include "shell/CLineageApp.h"
 
-#include "platform/qt/ShellPrompts.h"
 #include "platform/registry/Registry.h"
+#include "qt/ShellPrompts.h"
 #include "shell/CLineageDlg.h"
 
 namespace quillary {

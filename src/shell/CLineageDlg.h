@@ -8,11 +8,11 @@
 #include <string>
 
 #include "catalogue/CatalogueLoad.h"
-#include "platform/qt/DialogBuilder.h"
-#include "platform/qt/LineageItemModel.h"
-#include "platform/qt/QtProgressBar.h"
-#include "platform/qt/ShellPrompts.h"
 #include "platform/registry/Registry.h"
+#include "qt/DialogBuilder.h"
+#include "qt/LineageItemModel.h"
+#include "qt/QtProgressBar.h"
+#include "qt/ShellPrompts.h"
 #include "shell/family/FamilyMenu.h"
 
 namespace quillary {

@@ -13,7 +13,7 @@
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
 #include "platform/wine/WinePrefixRegistry.h"
-#include "resources/ResourceIds.h"
+#include "qt/resources/ResourceIds.h"
 #include "shell/CEggClinicDlg.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/ShellPrompts.h"
+#include "qt/ShellPrompts.h"
 
 namespace quillary::support {
 

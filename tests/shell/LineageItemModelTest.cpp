@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QTreeView>
 
-#include "platform/qt/LineageItemModel.h"
-#include "resources/ResourceIds.h"
+#include "qt/LineageItemModel.h"
+#include "qt/resources/ResourceIds.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
 #include "testing/Catalogue.h"

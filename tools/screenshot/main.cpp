@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/qt/ShellPrompts.h"
 #include "platform/registry/Registry.h"
-#include "resources/ResourceIds.h"
+#include "qt/ShellPrompts.h"
+#include "qt/resources/ResourceIds.h"
 #include "shell/CAboutBox.h"
 #include "shell/CEggClinicDlg.h"
 #include "shell/CLineageDlg.h"

@@ -9,7 +9,7 @@
 
 #include "catalogue/CreatureRecord.h"
 #include "family/PopulationGraph.h"
-#include "platform/qt/ShellPrompts.h"
+#include "qt/ShellPrompts.h"
 
 namespace quillary {
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "catalogue/CreatureRecord.h"
-#include "platform/qt/LineageItemModel.h"
-#include "platform/qt/ShellPrompts.h"
+#include "qt/LineageItemModel.h"
+#include "qt/ShellPrompts.h"
 
 namespace quillary {
 

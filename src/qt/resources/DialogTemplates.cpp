@@ -1,6 +1,6 @@
-#include "resources/DialogTemplates.h"
+#include "qt/resources/DialogTemplates.h"
 
-#include "resources/ResourceIds.h"
+#include "qt/resources/ResourceIds.h"
 
 namespace quillary::resources {
 namespace {

@@ -1,23 +1,23 @@
-#include "platform/qt/Pictures.h"
+#include "qt/Pictures.h"
 
 #include <QBitmap>
 
-#include "resources/ResourceIds.h"
+#include "qt/resources/ResourceIds.h"
 
 // The pixel art, as XPM: C arrays that are also images an editor can open.
-#include "resources/pictures/egg_140.xpm"
-#include "resources/pictures/egg_141.xpm"
-#include "resources/pictures/egg_142.xpm"
-#include "resources/pictures/egg_143.xpm"
-#include "resources/pictures/egg_144.xpm"
-#include "resources/pictures/egg_145.xpm"
-#include "resources/pictures/female_139.xpm"
-#include "resources/pictures/folder_130.xpm"
-#include "resources/pictures/male_137.xpm"
-#include "resources/pictures/program_128_16.xpm"
-#include "resources/pictures/program_128_32.xpm"
-#include "resources/pictures/program_128_48.xpm"
-#include "resources/pictures/tree_pictures_131.xpm"
+#include "qt/resources/pictures/egg_140.xpm"
+#include "qt/resources/pictures/egg_141.xpm"
+#include "qt/resources/pictures/egg_142.xpm"
+#include "qt/resources/pictures/egg_143.xpm"
+#include "qt/resources/pictures/egg_144.xpm"
+#include "qt/resources/pictures/egg_145.xpm"
+#include "qt/resources/pictures/female_139.xpm"
+#include "qt/resources/pictures/folder_130.xpm"
+#include "qt/resources/pictures/male_137.xpm"
+#include "qt/resources/pictures/program_128_16.xpm"
+#include "qt/resources/pictures/program_128_32.xpm"
+#include "qt/resources/pictures/program_128_48.xpm"
+#include "qt/resources/pictures/tree_pictures_131.xpm"
 
 namespace quillary::qt {
 namespace {

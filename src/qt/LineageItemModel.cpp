@@ -1,4 +1,4 @@
-#include "platform/qt/LineageItemModel.h"
+#include "qt/LineageItemModel.h"
 
 namespace quillary::qt {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "resources/DialogTemplates.h"
+#include "qt/resources/DialogTemplates.h"
 
 namespace quillary::qt {
 

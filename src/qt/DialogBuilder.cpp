@@ -1,4 +1,4 @@
-#include "platform/qt/DialogBuilder.h"
+#include "qt/DialogBuilder.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@
 #include <QStyleFactory>
 #include <QTreeView>
 
-#include "platform/qt/Pictures.h"
+#include "qt/Pictures.h"
 
 namespace quillary::qt {
 namespace {

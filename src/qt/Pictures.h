@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <vector>
 
-// The program's pictures, drawn as pixel art in src/resources/pictures/*.xpm.
+// The program's pictures, drawn as pixel art in src/qt/resources/pictures/*.xpm.
 namespace quillary::qt {
 
 // Icon 128 (16, 32 and 48 pixels), 130, 137, 139 and 140 to 145, by resource number.

@@ -1,4 +1,4 @@
-#include "platform/qt/ShellPrompts.h"
+#include "qt/ShellPrompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
