@@ -4,13 +4,19 @@
 #
 #   scripts/qt-mingw.sh            # build if needed; the Qt prefix is the last line printed
 #
-# The folder's name carries the Qt version and a hash of everything that shapes the build (the
-# configure line and the toolchain), so a changed line builds a new Qt beside the old one and an
-# unchanged one is reused. A build that stops half-way leaves no ".complete" mark and is redone.
-# Takes about 6 minutes on 15 cores and 30-35 on 2; the prefix is about 105 MB.
+# The folder's name carries the Qt version and a hash of everything that shapes the build: the
+# pinned Debian source version, the cross compiler's version, the configure line and the
+# toolchain file. A changed input builds a new Qt beside the old one and an unchanged one is
+# reused. A build that stops half-way leaves no ".complete" mark and is redone. One build at a
+# time: a second run waits on a lock and then finds the first one's Qt. Cached Qts that no run
+# has used for prune_days (30) days are removed, so that branches with different keys do not take
+# turns rebuilding. Takes about 6-8 minutes on 15 cores and 30-35 on 2; the prefix is about 105 MB.
 set -euo pipefail
 
 qt_version=6.4.2
+# The exact Debian source built: a new upload changes the key instead of going unnoticed.
+qt_source_version=6.4.2+dfsg-10
+prune_days=30
 cache_root=${QUILLARY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillary}
 
 # The host tools (moc, rcc, uic) come from Debian's qt6-base-dev, which must be the same version.
@@ -23,6 +29,12 @@ fi
 # The same cross toolchain as the program's own build.
 toolchain_file="$(cd "$(dirname "$0")/.." && pwd)/cmake/mingw-w64-x86_64.cmake"
 toolchain=$(cat "$toolchain_file")
+# The compiler and the runtime that a static Qt is built with end up inside it. GCC's own
+# --version says only "12-posix", so Debian's package versions name the build exactly.
+cross_cxx=x86_64-w64-mingw32-g++-posix
+compiler=$("$cross_cxx" --version | head -n 1)
+compiler_packages=$(dpkg-query -W -f='${Package} ${Version}\n' \
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 
 configure_args=(
   -release -opensource -confirm-license -static -static-runtime
@@ -35,12 +47,27 @@ configure_args=(
   -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion
 )
 
-key=$(printf '%s\n' "$qt_version" "$toolchain" "${configure_args[@]}" | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$qt_version" "$qt_source_version" "$compiler" "$compiler_packages" \
+  "$toolchain" "${configure_args[@]}" | sha256sum | cut -c1-12)
 prefix="$cache_root/qt-$qt_version-mingw-static-$key"
-if [[ -f "$prefix/.complete" ]]; then
-  echo "$prefix"
-  exit 0
+print_if_built() {
+  if [[ -f "$prefix/.complete" ]]; then
+    touch "$prefix/.last-used"
+    echo "$prefix"
+    exit 0
+  fi
+}
+print_if_built
+
+# One build at a time, whichever checkout starts it: the work folder is removed and the prefix
+# rewritten only under this lock. A run that waited finds the Qt the other one built.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/qt-mingw.lock"
+if ! flock -n 9; then
+  echo "qt-mingw: another build of Qt is running; waiting for it" >&2
+  flock 9
 fi
+print_if_built
 
 work="$cache_root/qt-$qt_version-work-$key"
 rm -rf "$prefix" "$work"
@@ -63,7 +90,8 @@ EOF
 fi
 
 echo "qt-mingw: fetching the qt6-base source" >&2
-(cd "$work" && apt-get source -qq qt6-base >/dev/null)
+(cd "$work" && apt-get source -qq "qt6-base=$qt_source_version" >/dev/null) ||
+  { echo "qt-mingw: Debian's archive has no qt6-base $qt_source_version source any more; pin the current one" >&2; exit 1; }
 source_dir=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n 1)
 [[ -n "$source_dir" ]] || { echo "qt-mingw: no qt6-base source unpacked" >&2; exit 1; }
 
@@ -78,9 +106,19 @@ echo "qt-mingw: configuring (log: $work/build/configure.log)" >&2
 echo "qt-mingw: building Qt $qt_version for mingw-w64 (this takes a while)" >&2
 cmake --build . --parallel >build.log 2>&1 || { tail -n 40 build.log >&2; exit 1; }
 cmake --install . >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
-touch "$prefix/.complete"
-# Builds of other configure lines are not used any more.
+touch "$prefix/.complete" "$prefix/.last-used"
+# Another branch may still use an older key, so a cached Qt goes only once no run has used it for
+# a while. Work folders left by a killed build go too: no build runs while this one holds the lock.
 for old in "$cache_root"/qt-*-mingw-static-*; do
-  if [[ "$old" != "$prefix" ]]; then rm -rf "$old"; fi
+  [[ "$old" == "$prefix" || ! -d "$old" ]] && continue
+  used="$old/.last-used"
+  [[ -f "$used" ]] || used="$old"
+  if [[ -n $(find "$used" -maxdepth 0 -mtime +"$prune_days") ]]; then
+    echo "qt-mingw: removing $old, unused for over $prune_days days" >&2
+    rm -rf "$old"
+  fi
+done
+for stale in "$cache_root"/qt-*-work-*; do
+  [[ "$stale" != "$work" && -d "$stale" ]] && rm -rf "$stale"
 done
 echo "$prefix"
