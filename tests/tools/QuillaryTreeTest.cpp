@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Arguments.h"
 #include "DemoInstallation.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
@@ -39,8 +40,8 @@ Outcome Tree(std::vector<std::string> args, Registry& registry) {
   for (const auto& a : args) argv.push_back(a.c_str());
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const int status =
-      tree_tool::RunQuillaryTree(static_cast<int>(argv.size()), argv.data(), out, err, registry);
+  const int status = tree_tool::RunQuillaryTree(static_cast<int>(argv.size()), argv.data(), out,
+                                                err, registry, files::HostFileSystem());
   return {status, Contents(out), Contents(err)};
 }
 
@@ -195,36 +196,54 @@ TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
   std::FILE* err = std::tmpfile();
   const std::string directory = world.str();
   const char* argv[] = {"quillary-tree", directory.c_str()};
-  EXPECT_EQ(tree_tool::RunQuillaryTree(2, argv, out, err, registry), 1);
+  EXPECT_EQ(tree_tool::RunQuillaryTree(2, argv, out, err, registry, files::HostFileSystem()), 3);
   std::fclose(out);
   EXPECT_EQ(Contents(err), "quillary-tree: the output could not be written\n");
   EXPECT_LE(writes, 2) << "nothing more is printed once a write has failed";
 }
 #endif
 
-TEST_F(QuillaryTreeTest, ExitStatuses) {
+TEST_F(QuillaryTreeTest, ExitStatusesAndTheirMessages) {
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string err;
   };
   std::filesystem::create_directory(dir / "empty");
-  const std::string usage =
-      "usage: quillary-tree [--view ancestors|descendants] [--file-names] "
-      "[--format text|json|gedcom|dot] [--depth N] [MAIN_DIRECTORY]\n";
+  const std::string missing = (dir / "missing").string(), file = (dir / "file.exp").string();
+  demo::WriteExpFile(file, {.genomeId = "1F", .name = "Fil"});
+  const std::string hint = "\nTry 'quillary-tree --help' for more information.\n";
   const std::vector<Case> cases = {
       {{}, 2, "Registered path not found\n"},
       {{(dir / "empty").string()}, 1, "No exported Norn files found\n"},
-      {{(dir / "missing").string()}, 1, "No exported Norn files found\n"},
       {{"--format", "gedcom", (dir / "empty").string()}, 1, "No exported Norn files found\n"},
-      {{"--view"}, 2, usage},
-      {{"--view", "sideways", mainDir}, 2, usage},
-      {{"--format", "xml", mainDir}, 2, usage},
-      {{"--colour", mainDir}, 2, usage},
-      {{mainDir, mainDir}, 2, usage},
-      {{"--depth", "two", mainDir}, 2, usage},
-      {{"--depth", "-1", mainDir}, 2, usage},
-      {{"--depth"}, 2, usage},
+      {{missing}, 2, "quillary-tree: " + missing + ": no such directory\n"},
+      {{"--format", "dot", missing}, 2, "quillary-tree: " + missing + ": no such directory\n"},
+      {{file}, 2, "quillary-tree: " + file + ": not a directory, or it cannot be read\n"},
+      {{"--view"}, 2, "quillary-tree: option '--view' needs ancestors|descendants" + hint},
+      {{"--view", "sideways", mainDir},
+       2,
+       "quillary-tree: --view: 'sideways' is not one of ancestors|descendants" + hint},
+      {{"--format", "xml", mainDir},
+       2,
+       "quillary-tree: --format: 'xml' is not one of text|json|gedcom|dot" + hint},
+      {{"--colour", mainDir}, 2, "quillary-tree: unknown option '--colour'" + hint},
+      {{"-x", mainDir}, 2, "quillary-tree: unknown option '-x'" + hint},
+      {{"--file-names=yes", mainDir},
+       2,
+       "quillary-tree: option '--file-names' takes no value" + hint},
+      {{mainDir, missing},
+       2,
+       "quillary-tree: one MAIN_DIRECTORY only, not '" + mainDir + "' and '" + missing + "'" +
+           hint},
+      {{"--depth", "two", mainDir},
+       2,
+       "quillary-tree: --depth: 'two' is not a number of levels" + hint},
+      {{"--depth", "-1", mainDir},
+       2,
+       "quillary-tree: --depth: '-1' is not a number of levels" + hint},
+      {{"--depth="}, 2, "quillary-tree: --depth: '' is not a number of levels" + hint},
+      {{"--depth"}, 2, "quillary-tree: option '--depth' needs N" + hint},
   };
   for (const auto& c : cases) {
     const Outcome run = Tree(c.args, registry);
@@ -232,6 +251,62 @@ TEST_F(QuillaryTreeTest, ExitStatuses) {
     EXPECT_EQ(run.err, c.err) << ::testing::PrintToString(c.args);
     EXPECT_EQ(run.out, "") << ::testing::PrintToString(c.args);
   }
+}
+
+TEST_F(QuillaryTreeTest, OptionsAsCommandLinesHaveThem) {
+  const std::string ancestors = WindowTree(mainDir, false, false);
+  const std::string descendants = WindowTree(mainDir, true, false);
+  const std::string gedcom = Tree({"--format", "gedcom", mainDir}, registry).out;
+  ASSERT_NE(gedcom, "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      // The last of an option given twice wins, whatever lies between.
+      {{"--format", "gedcom", "--format", "text", mainDir}, ancestors},
+      {{"--format", "json", "--format", "gedcom", mainDir}, gedcom},
+      {{"--view", "descendants", mainDir, "--view", "ancestors"}, ancestors},
+      {{"--depth", "0", "--depth", "99", mainDir}, ancestors},
+      // A value after "=", and options after the directory.
+      {{"--view=descendants", mainDir}, descendants},
+      {{mainDir, "--format=gedcom"}, gedcom},
+      // After "--" a name that starts with "-" is the directory.
+      {{"--view", "descendants", "--", mainDir}, descendants},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Tree(c.args, registry);
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(c.args) << run.err;
+    EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c.args);
+  }
+  std::filesystem::create_directory(dir / "-d");
+  demo::WriteExpFile(dir / "-d" / "n.exp", {.genomeId = "1N", .name = "Dash"});
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(Tree({"--view", "descendants", "--", "-d"}, registry).out, "Dash\nGrendel\n");
+  std::filesystem::current_path(cwd);
+}
+
+TEST_F(QuillaryTreeTest, HelpAndVersionGoToTheOutput) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {mainDir, "--help"}, {"--help", "--colour"}, {"--view", "x", "--help"}}) {
+    const Outcome run = Tree(args, registry);
+    if (args.back() == "--help" && args.front() == "--view") {
+      EXPECT_EQ(run.status, 2) << "an error before --help is an error";
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("usage: quillary-tree [OPTION]... [MAIN_DIRECTORY]\n"));
+    for (const auto& option : tree_tool::Options())
+      EXPECT_NE(run.out.find("  " + std::string(option.name)), std::string::npos) << option.name;
+    EXPECT_NE(run.out.find("  3  the output could not be written\n"), std::string::npos);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+  }
+  const Outcome version = Tree({"--version", mainDir}, registry);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quillary-tree " QUILLARY_VERSION "\n");
 }
 
 TEST_F(QuillaryTreeTest, WithoutADirectoryTheRegisteredOneIsLoaded) {

@@ -42,7 +42,7 @@ void Export(const std::string& format, const fs::path& dir, const fs::path& to) 
   std::FILE* out = std::fopen(to.c_str(), "wb");
   std::FILE* err = std::tmpfile();
   ASSERT_TRUE(out && err);
-  EXPECT_EQ(tree_tool::RunQuillaryTree(4, argv, out, err, registry), 0);
+  EXPECT_EQ(tree_tool::RunQuillaryTree(4, argv, out, err, registry, files::HostFileSystem()), 0);
   std::fclose(out);
   std::fclose(err);
 }

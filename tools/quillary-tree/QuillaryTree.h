@@ -2,18 +2,25 @@
 
 #include <cstdio>
 
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
 
 namespace quillary::tree_tool {
 
-// quillary-tree [--view ancestors|descendants] [--file-names] [--format text|json|gedcom|dot]
-//               [--depth N] [MAIN_DIRECTORY]
+// The exit statuses, as --help and the README list them.
+enum ExitStatus : int {
+  kPrinted = 0,
+  kNothingFound = 1,
+  kUsageError = 2,  // also: no registered game, MAIN_DIRECTORY missing or not a directory
+  kWriteFailed = 3,
+};
+
+// quillary-tree [OPTION]... [MAIN_DIRECTORY] (the options: Arguments.cpp)
 //
-// Loads the main directory as the window does (the registered one when none is given) and
-// prints the chosen view, or with gedcom or dot the whole population as a family file. Returns the
-// exit status: 0 printed, 1 nothing found (or the output failed), 2 a usage error or no registered
-// directory.
+// Loads the main directory as the window does (the registered one when none is given) from
+// `files` and prints the chosen view, or with gedcom or dot the whole population as a family
+// file, to `out`; what went wrong goes to `err`. Returns the exit status.
 int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                    Registry& registry);
+                    Registry& registry, files::FileSystem& files);
 
 }  // namespace quillary::tree_tool

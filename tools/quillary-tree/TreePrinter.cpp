@@ -76,10 +76,10 @@ void AppendTextLabel(std::string& out, std::string_view text) {
 
 }  // namespace
 
-TreePrinter::TreePrinter(std::FILE* out, Format format, std::size_t maxDepth)
-    : out_(out), format_(format), maxDepth_(maxDepth) {
+TreePrinter::TreePrinter(std::FILE* out, TreeForm form, std::size_t maxDepth)
+    : out_(out), form_(form), maxDepth_(maxDepth) {
   pending_.reserve(2 * kBlock);
-  if (format_ == Format::kJson) Write("[");
+  if (form_ == TreeForm::kJson) Write("[");
 }
 
 // Lines are gathered and written a block at a time: a write per line costs more than the
@@ -96,7 +96,7 @@ void TreePrinter::Flush() {
 
 void TreePrinter::CloseItem() {
   open_.pop_back();
-  if (format_ == Format::kJson) Write("]}");
+  if (form_ == TreeForm::kJson) Write("]}");
   first_ = false;
 }
 
@@ -109,7 +109,7 @@ TreeItem TreePrinter::InsertItem(TreeItem parent, std::string_view label, int pi
   if (open_.size() > maxDepth_) return kNoItem;
 
   std::string& line = pending_;
-  if (format_ == Format::kText) {
+  if (form_ == TreeForm::kText) {
     line.append(2 * open_.size(), ' ');
     AppendTextLabel(line, label);
     line += '\n';
@@ -131,7 +131,7 @@ TreeItem TreePrinter::InsertItem(TreeItem parent, std::string_view label, int pi
 
 void TreePrinter::Finish() {
   while (!open_.empty()) CloseItem();
-  if (format_ == Format::kJson) Write("]\n");
+  if (form_ == TreeForm::kJson) Write("]\n");
   Flush();
   if (std::fflush(out_) != 0) ok_ = false;
 }

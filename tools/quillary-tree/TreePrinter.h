@@ -10,7 +10,8 @@
 
 namespace quillary::tree_tool {
 
-enum class Format { kText, kJson };
+// Indented text, or JSON.
+enum class TreeForm { kText, kJson };
 
 // A tree control that prints each item as it is inserted. Items arrive in display order (each
 // after its parent and its elder siblings' whole lines), so only the current line of parents
@@ -22,7 +23,7 @@ enum class Format { kText, kJson };
 class TreePrinter final : public TreeControl {
  public:
   static constexpr std::size_t kAllLevels = SIZE_MAX;
-  TreePrinter(std::FILE* out, Format format, std::size_t maxDepth = kAllLevels);
+  TreePrinter(std::FILE* out, TreeForm form, std::size_t maxDepth = kAllLevels);
   // Closes what is still open (the JSON brackets).
   void Finish();
   // Whether every write reached the stream.
@@ -39,7 +40,7 @@ class TreePrinter final : public TreeControl {
   void CloseItem();
 
   std::FILE* out_;
-  Format format_;
+  TreeForm form_;
   std::size_t maxDepth_;
   static constexpr std::size_t kBlock = 1 << 16;
   void Flush();

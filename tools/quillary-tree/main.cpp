@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   auto registry = quillary::OpenGameRegistry();
-  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, *registry);
+  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, *registry,
+                                              quillary::files::HostFileSystem());
 }
