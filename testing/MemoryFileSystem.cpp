@@ -1,5 +1,6 @@
 #include "testing/MemoryFileSystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -60,10 +61,43 @@ std::optional<std::string> MemoryFileSystem::Content(const std::string& path) co
   return node->content;
 }
 
-std::optional<DirectoryListing> MemoryFileSystem::ListDirectory(const std::string& path) {
+namespace {
+
+// A file's content, read from the start.
+class MemoryFileReader final : public FileReader {
+ public:
+  explicit MemoryFileReader(std::string content) : content_(std::move(content)) {}
+  std::uint64_t Size() const override { return content_.size(); }
+  FileResult<std::size_t> Read(std::span<unsigned char> buffer) override {
+    const std::size_t n = std::min(buffer.size(), content_.size() - at_);
+    std::memcpy(buffer.data(), content_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::string content_;
+  std::size_t at_ = 0;
+};
+
+constexpr const char* kNoSuchFile = "No such file or directory";
+
+}  // namespace
+
+std::optional<FileError> MemoryFileSystem::CannotCreate(const std::string& operation,
+                                                        const std::string& normal) const {
+  const Node* directory = Find(Parent(normal));
+  if (!directory) return FileError{operation, normal, kNoSuchFile};
+  if (!directory->directory) return FileError{operation, normal, "Not a directory"};
+  if (directory->readOnly) return FileError{operation, normal, "Permission denied"};
+  return std::nullopt;
+}
+
+FileResult<DirectoryListing> MemoryFileSystem::ListDirectory(const std::string& path) {
   const std::string normal = Normal(path);
   const Node* directory = Find(normal);
-  if (!directory || !directory->directory) return std::nullopt;
+  if (!directory) return FileError{"list", path, kNoSuchFile};
+  if (!directory->directory) return FileError{"list", path, "Not a directory"};
   DirectoryListing listing;
   listing.id = {0, directory->id};
   const std::string prefix = normal == "/" ? "/" : normal + "/";
@@ -78,63 +112,89 @@ std::optional<DirectoryListing> MemoryFileSystem::ListDirectory(const std::strin
 
 bool MemoryFileSystem::PathExists(const std::string& path) { return Find(path) != nullptr; }
 
-std::optional<FileBytes> MemoryFileSystem::ReadRegularFile(const std::string& path,
-                                                           std::size_t maxSize) {
+FileResult<std::unique_ptr<FileReader>> MemoryFileSystem::OpenRegularFile(const std::string& path) {
   const Node* node = Find(path);
-  if (!node || node->directory || node->content.empty() || node->content.size() > maxSize)
-    return std::nullopt;
-  FileBytes bytes;
-  bytes.data.reset(new (std::nothrow) unsigned char[node->content.size()]);
-  if (!bytes.data) return std::nullopt;
-  std::memcpy(bytes.data.get(), node->content.data(), node->content.size());
-  bytes.size = node->content.size();
-  return bytes;
+  if (!node) return FileError{"open", path, kNoSuchFile};
+  if (node->directory) return FileError{"open", path, "not a regular file"};
+  return std::unique_ptr<FileReader>(std::make_unique<MemoryFileReader>(node->content));
 }
 
-std::optional<std::string> MemoryFileSystem::FindIgnoringCase(const std::string& path) {
+FileResult<std::string> MemoryFileSystem::FindIgnoringCase(const std::string& path) {
   if (PathExists(path)) return path;
   const std::string normal = Normal(path);
   const std::string name = normal.substr(normal.rfind('/') + 1);
   const auto listing = ListDirectory(Parent(normal));
-  if (name.empty() || !listing) return std::nullopt;
-  for (const auto& entry : listing->entries) {
-    if (EqualsNoCase(entry.name, name)) {
-      const std::string parent = Parent(normal);
-      return (parent == "/" ? "/" : parent + "/") + entry.name;
+  if (!name.empty() && listing) {
+    for (const auto& entry : listing->entries) {
+      if (EqualsNoCase(entry.name, name)) {
+        const std::string parent = Parent(normal);
+        return (parent == "/" ? "/" : parent + "/") + entry.name;
+      }
     }
   }
-  return std::nullopt;
+  return FileError{"find", path, kNoSuchFile};
 }
 
-bool MemoryFileSystem::CopyFileReplacing(const std::string& source, const std::string& target) {
-  const Node* from = Find(source);
-  if (!from || from->directory) return false;
-  const std::string destination = Normal(FindIgnoringCase(target).value_or(target));
-  const Node* to = Find(destination);
-  if (to && (to->directory || to->readOnly)) return false;
-  const Node* directory = Find(Parent(destination));
-  if (!directory || !directory->directory) return false;
-  std::string content = from->content;
-  nodes_[destination] = {false, false, std::move(content), to ? to->id : nextId_++};
-  return true;
+FileResult<std::string> MemoryFileSystem::ResolvedPath(const std::string& path) {
+  if (!Find(path)) return FileError{"resolve", path, kNoSuchFile};
+  return Normal(path);  // no links here
 }
 
-bool MemoryFileSystem::ReplaceFileContents(const std::string& path, std::string_view content,
-                                           const std::function<void()>& beforeRename) {
+std::vector<FileResult<>> MemoryFileSystem::CopyFileGroupsReplacing(
+    const std::vector<std::vector<FileCopy>>& groups) {
+  std::vector<FileResult<>> results;
+  for (const auto& group : groups) {
+    // Every copy is checked before any target changes, as the disk writes them all first.
+    std::vector<std::pair<std::string, std::string>> staged;  // destination, content
+    std::optional<FileError> failure;
+    for (const auto& copy : group) {
+      const Node* from = Find(copy.source);
+      if (!from)
+        failure = FileError{"copy", copy.source, kNoSuchFile};
+      else if (from->directory)
+        failure = FileError{"copy", copy.source, "not a regular file"};
+      if (failure) break;
+      const std::string destination = Normal(FindIgnoringCase(copy.target).value_or(copy.target));
+      if (failure = CannotCreate("copy into", destination); failure) break;
+      if (const Node* to = Find(destination); to && to->directory)
+        failure = FileError{"replace", destination, "not a regular file"};
+      else if (to && to->readOnly)
+        failure = FileError{"replace", destination, "the file is read-only"};
+      if (failure) break;
+      staged.emplace_back(destination, from->content);
+    }
+    if (!failure) {
+      for (auto& [destination, content] : staged) {
+        const Node* to = Find(destination);
+        nodes_[destination] = {false, false, std::move(content), to ? to->id : nextId_++};
+      }
+    }
+    results.push_back(failure ? FileResult<>(*failure) : FileResult<>());
+  }
+  return results;
+}
+
+FileResult<> MemoryFileSystem::ReplaceFileContents(const std::string& path,
+                                                   std::string_view content,
+                                                   const std::function<void()>& beforeRename) {
   const auto found = nodes_.find(Normal(path));
-  if (found == nodes_.end() || found->second.directory || found->second.readOnly) return false;
+  if (found == nodes_.end()) return FileError{"replace", path, kNoSuchFile};
+  if (found->second.directory) return FileError{"replace", path, "not a regular file"};
+  if (found->second.readOnly) return FileError{"replace", path, "the file is read-only"};
+  if (auto failure = CannotCreate("replace", found->first)) return *failure;
   if (beforeRename) beforeRename();
   found->second.content = std::string(content);
-  return true;
+  return {};
 }
 
-bool MemoryFileSystem::SaveFile(const std::string& path, std::string_view content) {
+FileResult<> MemoryFileSystem::SaveFile(const std::string& path, std::string_view content) {
   const std::string normal = Normal(path);
+  if (const Node* node = Find(normal); node && !node->directory && node->readOnly)
+    return FileError{"write", path, "the file is read-only"};
   if (nodes_.count(normal)) return ReplaceFileContents(path, content);
-  const Node* parent = Find(Parent(normal));
-  if (!parent || !parent->directory) return false;
+  if (auto failure = CannotCreate("write", normal)) return *failure;
   AddFile(path, std::string(content));
-  return true;
+  return {};
 }
 
 }  // namespace quillary::files

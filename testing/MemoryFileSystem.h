@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/files/FileSystem.h"
@@ -9,7 +10,8 @@ namespace quillary::files {
 
 // A file system held in memory, for tests: directories and regular files under absolute paths
 // ("/a/b", with '/' or '\' between components). It keeps the contracts of FileSystem.h as the
-// disk does, without the disk's own oddities (links, FIFOs, permissions beyond read-only).
+// disk does, without the disk's own oddities (links, FIFOs, permissions beyond read-only). A
+// copy here stands for the disk's: a new file is never read-only.
 class MemoryFileSystem final : public FileSystem {
  public:
   MemoryFileSystem();
@@ -18,21 +20,24 @@ class MemoryFileSystem final : public FileSystem {
   void AddFile(const std::string& path, std::string content);
   void AddDirectory(const std::string& path);
   void RemoveFile(const std::string& path);
-  // A read-only file may be read but not replaced.
+  // A read-only file may be read but not replaced; a read-only directory may be listed and its
+  // files read, but no file may be made or replaced in it (the disk's replacements are
+  // renames into it).
   void SetReadOnly(const std::string& path, bool readOnly);
   // The content of a regular file; nothing when there is none.
   std::optional<std::string> Content(const std::string& path) const;
 
-  using FileSystem::ReadRegularFile;
   using FileSystem::ReplaceFileContents;
-  std::optional<DirectoryListing> ListDirectory(const std::string& path) override;
+  FileResult<DirectoryListing> ListDirectory(const std::string& path) override;
   bool PathExists(const std::string& path) override;
-  std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) override;
-  std::optional<std::string> FindIgnoringCase(const std::string& path) override;
-  bool CopyFileReplacing(const std::string& source, const std::string& target) override;
-  bool ReplaceFileContents(const std::string& path, std::string_view content,
-                           const std::function<void()>& beforeRename) override;
-  bool SaveFile(const std::string& path, std::string_view content) override;
+  FileResult<std::unique_ptr<FileReader>> OpenRegularFile(const std::string& path) override;
+  FileResult<std::string> FindIgnoringCase(const std::string& path) override;
+  FileResult<std::string> ResolvedPath(const std::string& path) override;
+  std::vector<FileResult<>> CopyFileGroupsReplacing(
+      const std::vector<std::vector<FileCopy>>& groups) override;
+  FileResult<> ReplaceFileContents(const std::string& path, std::string_view content,
+                                   const std::function<void()>& beforeRename) override;
+  FileResult<> SaveFile(const std::string& path, std::string_view content) override;
 
  private:
   struct Node {
@@ -45,6 +50,9 @@ class MemoryFileSystem final : public FileSystem {
   static std::string Normal(const std::string& path);
   static std::string Parent(const std::string& normal);
   const Node* Find(const std::string& path) const;
+  // Why a new file cannot be made at the normal path `normal`; nothing when it can.
+  std::optional<FileError> CannotCreate(const std::string& operation,
+                                        const std::string& normal) const;
 
   std::map<std::string, Node> nodes_;  // by normal path, "/" the root
   std::uint64_t nextId_ = 1;

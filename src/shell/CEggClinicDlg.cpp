@@ -43,9 +43,11 @@ std::vector<std::pair<QString, const CreatureRecord*>> SortedByName(
 
 }  // namespace
 
-CEggClinicDlg::CEggClinicDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget* parent)
+CEggClinicDlg::CEggClinicDlg(Registry& registry, files::FileSystem& files,
+                             qt::ShellPrompts& prompts, QWidget* parent)
     : QDialog(parent),
       registry_(registry),
+      files_(files),
       prompts_(prompts),
       controls_(qt::BuildDialog(*this, EggClinicTemplate())) {
   for (int k = 1; k <= kEggSlots; ++k) {
@@ -66,7 +68,7 @@ int CEggClinicDlg::DoModal() {
 bool CEggClinicDlg::OnInitDialog() {
   // Each candidate was added to every list in turn and made its selection: the lists end
   // sorted, with the last candidate selected.
-  const auto candidates = EggCandidates(files::HostFileSystem(), m_pFirstCreature, m_szGeneticsDir);
+  const auto candidates = EggCandidates(files_, m_pFirstCreature, m_szGeneticsDir);
   const auto items = SortedByName(candidates);
   for (int id = FatherList(1); id <= MotherList(kEggSlots); ++id) {
     auto* list = controls_.As<QComboBox>(id);
@@ -123,7 +125,7 @@ std::array<EggSlot, kEggSlots> CEggClinicDlg::ReadSlots() const {
 }
 
 void CEggClinicDlg::OnOK() {
-  outcome_ = LayEggs(ReadSlots(), m_szGeneticsDir, registry_, *this, files::HostFileSystem());
+  outcome_ = LayEggs(ReadSlots(), m_szGeneticsDir, registry_, *this, files_);
   QDialog::accept();
 }
 

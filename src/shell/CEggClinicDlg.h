@@ -6,6 +6,7 @@
 
 #include "catalogue/CreatureRecord.h"
 #include "clinic/EggOrder.h"
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
 #include "qt/DialogBuilder.h"
 #include "qt/ShellPrompts.h"
@@ -16,7 +17,8 @@ namespace quillary {
 // a mother among the creatures whose genome files are present, and a gender.
 class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
  public:
-  CEggClinicDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget* parent = nullptr);
+  CEggClinicDlg(Registry& registry, files::FileSystem& files, qt::ShellPrompts& prompts,
+                QWidget* parent = nullptr);
 
   // Set by the opener before DoModal; the catalogue is not the clinic's.
   const CreatureRecord* m_pFirstCreature = nullptr;
@@ -46,6 +48,7 @@ class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
   void ShowMessage(std::string_view text) override { prompts_.MessageBox(this, text); }
 
   Registry& registry_;
+  files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   qt::DialogControls controls_;
   EggOrderOutcome outcome_;

@@ -7,9 +7,9 @@
 namespace quillary {
 
 bool CLineageApp::InitInstance() {
-  const auto registry = OpenGameRegistry();
+  const auto registry = OpenGameRegistry(files_);
   qt::QtShellPrompts prompts;
-  CLineageDlg dlg(*registry, prompts);
+  CLineageDlg dlg(*registry, files_, prompts);
   dlg.DoModal();
   return false;
 }

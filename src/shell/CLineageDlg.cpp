@@ -40,17 +40,20 @@ void OnClick(const qt::DialogControls& controls, int id, QObject* context,
 
 }  // namespace
 
-CLineageDlg::CLineageDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget* parent)
+CLineageDlg::CLineageDlg(Registry& registry, files::FileSystem& files, qt::ShellPrompts& prompts,
+                         QWidget* parent)
     : QDialog(parent),
       m_hIcon(qt::Icon(kProgramIcon)),
       registry_(registry),
+      files_(files),
       prompts_(prompts),
       controls_(qt::BuildDialog(*this, MainWindowTemplate())),
       tree_(*controls_.As<QTreeView>(kTree)),
       progress_(*controls_.As<QProgressBar>(kProgressBar)) {
   tree_.setModel(&treeModel_);
   tree_.installEventFilter(this);
-  familyMenu_ = new FamilyMenu(tree_, treeModel_, prompts_, [this] { return m_pFirstCreature; });
+  familyMenu_ =
+      new FamilyMenu(tree_, treeModel_, files_, prompts_, [this] { return m_pFirstCreature; });
   // The message map.
   OnClick<QPushButton>(controls_, kAboutButton, this, [this] { OnAbout(); });
   OnClick<QRadioButton>(controls_, kAncestorsButton, this, [this] { OnAncestors(); });
@@ -195,7 +198,7 @@ void CLineageDlg::OnEggs() {
     prompts_.MessageBox(this, *refusal);
     return;
   }
-  CEggClinicDlg clinic(registry_, prompts_, this);
+  CEggClinicDlg clinic(registry_, files_, prompts_, this);
   clinic.m_pFirstCreature = m_pFirstCreature;
   clinic.m_szGeneticsDir = m_szGeneticsDir;
   clinic.DoModal();

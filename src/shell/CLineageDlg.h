@@ -32,7 +32,8 @@ inline constexpr std::string_view kExpandStopped =
 // The main window (template 102). It owns the catalogue and the game's two directories.
 class CLineageDlg final : public QDialog, public CatalogueWindow {
  public:
-  CLineageDlg(Registry& registry, qt::ShellPrompts& prompts, QWidget* parent = nullptr);
+  CLineageDlg(Registry& registry, files::FileSystem& files, qt::ShellPrompts& prompts,
+              QWidget* parent = nullptr);
   ~CLineageDlg() override;
 
   // The start-up sequence, then the window's modal run; its result.
@@ -67,7 +68,7 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   ProgressControl& ProgressBar() override { return progress_; }
   void SetViewButtonCheck(ViewButton button, bool checked) override;
   void ShowAncestors() override;
-  files::FileSystem& Files() override { return files::HostFileSystem(); }
+  files::FileSystem& Files() override { return files_; }
 
   QWidget* GetDlgItem(int id) const { return controls_.Item(id); }
   const qt::DialogControls& controls() const { return controls_; }
@@ -87,6 +88,7 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
 
  private:
   Registry& registry_;
+  files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   qt::DialogControls controls_;
   // Opens every item below `index`, breadth first, up to a bound: an ancestry doubles with

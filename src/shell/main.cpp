@@ -2,8 +2,9 @@
 
 #include "shell/CLineageApp.h"
 
-// The one application object, made before the program's main routine runs.
-static quillary::CLineageApp theApp;
+// The one application object, made before the program's main routine runs; the composition
+// root, where the machine's own disk is handed to everything else.
+static quillary::CLineageApp theApp(quillary::files::HostFileSystem());
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -16,28 +16,32 @@ class RecordingFiles final : public files::FileSystem {
  public:
   explicit RecordingFiles(files::FileSystem& inner) : inner_(inner) {}
   std::vector<std::pair<std::string, std::string>> copies;  // source and target
-  using FileSystem::ReadRegularFile;
   using FileSystem::ReplaceFileContents;
-  std::optional<files::DirectoryListing> ListDirectory(const std::string& path) override {
+  files::FileResult<files::DirectoryListing> ListDirectory(const std::string& path) override {
     return inner_.ListDirectory(path);
   }
   bool PathExists(const std::string& path) override { return inner_.PathExists(path); }
-  std::optional<files::FileBytes> ReadRegularFile(const std::string& path,
-                                                  std::size_t maxSize) override {
-    return inner_.ReadRegularFile(path, maxSize);
+  files::FileResult<std::unique_ptr<files::FileReader>> OpenRegularFile(
+      const std::string& path) override {
+    return inner_.OpenRegularFile(path);
   }
-  std::optional<std::string> FindIgnoringCase(const std::string& path) override {
+  files::FileResult<std::string> FindIgnoringCase(const std::string& path) override {
     return inner_.FindIgnoringCase(path);
   }
-  bool CopyFileReplacing(const std::string& source, const std::string& target) override {
-    copies.emplace_back(Name(source), Name(target));
-    return inner_.CopyFileReplacing(source, target);
+  files::FileResult<std::string> ResolvedPath(const std::string& path) override {
+    return inner_.ResolvedPath(path);
   }
-  bool ReplaceFileContents(const std::string& path, std::string_view content,
-                           const std::function<void()>& beforeRename) override {
+  std::vector<files::FileResult<>> CopyFileGroupsReplacing(
+      const std::vector<std::vector<files::FileCopy>>& groups) override {
+    for (const auto& group : groups)
+      for (const auto& copy : group) copies.emplace_back(Name(copy.source), Name(copy.target));
+    return inner_.CopyFileGroupsReplacing(groups);
+  }
+  files::FileResult<> ReplaceFileContents(const std::string& path, std::string_view content,
+                                          const std::function<void()>& beforeRename) override {
     return inner_.ReplaceFileContents(path, content, beforeRename);
   }
-  bool SaveFile(const std::string& path, std::string_view content) override {
+  files::FileResult<> SaveFile(const std::string& path, std::string_view content) override {
     return inner_.SaveFile(path, content);
   }
 

@@ -120,7 +120,7 @@ TEST_P(FileSystemContract, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
     ASSERT_TRUE(bytes) << *found;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size), "x");
   }
-  EXPECT_EQ(files.FindIgnoringCase(place->Path("none.gen")), std::nullopt);
+  EXPECT_FALSE(files.FindIgnoringCase(place->Path("none.gen")));
 }
 
 TEST_P(FileSystemContract, CopyReplacesTheTargetUnderWhateverCaseItHas) {
@@ -178,6 +178,71 @@ TEST_P(FileSystemContract, SavingMakesOrReplacesAFile) {
   place->MakeReadOnly("kept.ged");
   EXPECT_FALSE(files.SaveFile(place->Path("kept.ged"), "x"));
   EXPECT_EQ(place->Read("kept.ged"), "kept");
+}
+
+TEST_P(FileSystemContract, AGroupOfCopiesIsReplacedTogetherOrNotAtAll) {
+  place->Write("1ABC.gen", "mother");
+  place->Write("2DEF.gen", "father");
+  place->Write("mum1.gen", "old mother");
+  place->Write("dad1.gen", "old father");
+  place->MakeDirectory("dad2.gen");  // the second copy of the second group cannot be made
+  const auto results =
+      files.CopyFileGroupsReplacing({{{place->Path("1ABC.gen"), place->Path("mum1.gen")},
+                                      {place->Path("2DEF.gen"), place->Path("dad1.gen")}},
+                                     {{place->Path("1ABC.gen"), place->Path("mum2.gen")},
+                                      {place->Path("2DEF.gen"), place->Path("dad2.gen")}},
+                                     {{place->Path("missing.gen"), place->Path("mum1.gen")}}});
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_TRUE(results[0]);
+  EXPECT_EQ(place->Read("mum1.gen"), "mother");
+  EXPECT_EQ(place->Read("dad1.gen"), "father");
+  ASSERT_FALSE(results[1]);
+  EXPECT_EQ(results[1].error().operation, "replace");
+  EXPECT_FALSE(files.PathExists(place->Path("mum2.gen"))) << "its partner failed";
+  ASSERT_FALSE(results[2]);
+  EXPECT_EQ(place->Read("mum1.gen"), "mother") << "a later failed group undoes nothing";
+  EXPECT_EQ(place->EntryCount(), 5u) << "no temporary file left behind";
+}
+
+TEST_P(FileSystemContract, FailuresSayWhatWasTriedWhereAndWhy) {
+  place->Write("a.exp", "a");
+  place->Write("empty.exp", "");
+  place->MakeDirectory("folder");
+  place->Write("kept.ged", "kept");
+  place->MakeReadOnly("kept.ged");
+  const std::string missing = place->Path("missing");
+  struct Case {
+    const char* what;
+    files::FileError error;
+    std::string operation, path;
+  };
+  const Case cases[] = {
+      {"list a missing directory", files.ListDirectory(missing).error(), "list", missing},
+      {"list a file", files.ListDirectory(place->Path("a.exp")).error(), "list",
+       place->Path("a.exp")},
+      {"read a missing file", files.ReadRegularFile(missing).error(), "open", missing},
+      {"read a directory", files.ReadRegularFile(place->Path("folder")).error(), "open",
+       place->Path("folder")},
+      {"read an empty file", files.ReadRegularFile(place->Path("empty.exp")).error(), "read",
+       place->Path("empty.exp")},
+      {"read too much", files.ReadRegularFile(place->Path("a.exp"), 0).error(), "read",
+       place->Path("a.exp")},
+      {"find", files.FindIgnoringCase(missing).error(), "find", missing},
+      {"copy a missing source", files.CopyFileReplacing(missing, place->Path("b")).error(), "copy",
+       missing},
+      {"replace a missing file", files.ReplaceFileContents(missing, "x").error(), "replace",
+       missing},
+      {"save over a read-only file", files.SaveFile(place->Path("kept.ged"), "x").error(), "write",
+       place->Path("kept.ged")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.error.operation, c.operation) << c.what;
+    EXPECT_EQ(c.error.path, c.path) << c.what;
+    EXPECT_FALSE(c.error.reason.empty()) << c.what;
+    EXPECT_EQ(files::Describe(c.error),
+              "Could not " + c.operation + " " + c.path + ": " + c.error.reason + ".")
+        << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Values("disk", "memory"),

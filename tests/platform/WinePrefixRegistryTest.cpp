@@ -15,6 +15,7 @@
 #include "platform/wine/WineServer.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
+#include "testing/MemoryFileSystem.h"
 
 namespace quillary {
 namespace {
@@ -23,11 +24,13 @@ namespace fs = std::filesystem;
 using support::ReadText;
 using support::WriteText;
 
+// A prefix on the disk, for what only the disk has: FIFOs and devices, links, the locks of
+// a running server, a stand-in for wine.
 class PrefixTest : public ::testing::Test {
  protected:
   support::TempDir dir;
   fs::path prefix = dir / "prefix";
-  WinePrefixRegistry::Options options;
+  WinePrefixRegistry::Options options{files::HostFileSystem()};
 
   PrefixTest() {
     options.servers.upstreamRoot = dir / "tmp";
@@ -38,21 +41,41 @@ class PrefixTest : public ::testing::Test {
   WinePrefixRegistry Registry() { return WinePrefixRegistry(prefix, options); }
 };
 
-TEST_F(PrefixTest, StartUpLookupGivesHostPaths) {
+// A prefix held in memory, as the game's installer leaves it (its C: drive without the
+// dosdevices/ links, which memory does not have). No server can be running for it: no such
+// folder is on the disk.
+class MemoryPrefixTest : public ::testing::Test {
+ protected:
+  files::MemoryFileSystem disk;
+  const std::string prefix = "/nowhere-on-disk/prefix";
+  const std::string systemReg = prefix + "/system.reg";
+  const std::string game = prefix + "/drive_c/Program Files (x86)/Creatures";
+
+  void MakePrefix() {
+    disk.AddFile(systemReg, demo::DemoSystemReg());
+    disk.AddDirectory(game + "/Genetics");
+  }
+  WinePrefixRegistry Registry() {
+    WinePrefixRegistry::Options options(disk);
+    options.servers.upstreamRoot = prefix + "/tmp";
+    options.servers.temporaryDirectory = prefix + "/tmpdir";
+    return WinePrefixRegistry(prefix, options);
+  }
+};
+
+TEST_F(MemoryPrefixTest, StartUpLookupGivesHostPaths) {
   MakePrefix();
   auto registry = Registry();
   const GameDirectories dirs = ReadGameDirectories(registry);
-  const fs::path driveC = fs::canonical(prefix / "drive_c");
-  EXPECT_EQ(dirs.mainDirectory, (driveC / "Program Files (x86)" / "Creatures").string() + "/");
-  EXPECT_EQ(dirs.geneticsDirectory,
-            (driveC / "Program Files (x86)" / "Creatures" / "Genetics").string() + "/");
+  EXPECT_EQ(dirs.mainDirectory, game + "/");
+  EXPECT_EQ(dirs.geneticsDirectory, game + "/Genetics/");
 }
 
-TEST_F(PrefixTest, NoPrefixOrNoKeyLeavesBothEmpty) {
+TEST_F(MemoryPrefixTest, NoPrefixOrNoKeyLeavesBothEmpty) {
   auto none = Registry();
   EXPECT_EQ(ReadGameDirectories(none).mainDirectory, "");
-  WriteText(prefix / "system.reg",
-            "WINE REGISTRY Version 2\n\n[Software\\\\Other] 1\n\"Main Directory\"=\"C:\\\\\"\n");
+  disk.AddFile(systemReg,
+               "WINE REGISTRY Version 2\n\n[Software\\\\Other] 1\n\"Main Directory\"=\"C:\\\\\"\n");
   auto other = Registry();
   const auto dirs = ReadGameDirectories(other);
   EXPECT_EQ(dirs.mainDirectory, "");
@@ -60,19 +83,46 @@ TEST_F(PrefixTest, NoPrefixOrNoKeyLeavesBothEmpty) {
   EXPECT_EQ(Registry().OpenKey(kHatcheryKey), nullptr) << "never created";
 }
 
-TEST_F(PrefixTest, ValueTooLongForTheBufferReadsEmpty) {
-  WriteText(prefix / "system.reg",
-            "WINE REGISTRY Version 2\n[Software\\\\Millennium Interactive\\\\Creatures\\\\1.0] 1\n"
-            "\"Main Directory\"=\"C:\\\\" +
-                std::string(300, 'a') +
-                "\"\n"
-                "\"Genetics Directory\"=\"C:\\\\" +
-                std::string(256, 'g') + "\"\n");
+TEST_F(MemoryPrefixTest, ValueTooLongForTheBufferReadsEmpty) {
+  disk.AddFile(systemReg,
+               "WINE REGISTRY Version 2\n[Software\\\\Millennium Interactive\\\\Creatures\\\\1.0] "
+               "1\n\"Main Directory\"=\"C:\\\\" +
+                   std::string(300, 'a') +
+                   "\"\n"
+                   "\"Genetics Directory\"=\"C:\\\\" +
+                   std::string(256, 'g') + "\"\n");
   auto registry = Registry();
   auto key = registry.OpenKey(kGameKey);
   ASSERT_TRUE(key);
   EXPECT_EQ(key->QueryValue(kMainDirectoryValue), "");
   EXPECT_EQ(key->QueryValue(kGeneticsDirectoryValue), "C:\\" + std::string(256, 'g'));
+}
+
+TEST_F(MemoryPrefixTest, WriteKeepsEveryOtherByte) {
+  MakePrefix();
+  const std::string before = *disk.Content(systemReg);
+  auto registry = Registry();
+  auto key = registry.OpenKey(kHatcheryKey);
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(key->SetStringValue(kEggOrderValue, "xx1xxx"));
+  const std::string after = *disk.Content(systemReg);
+
+  // Line by line, only the Hatchery's key line, its #time line and the value differ.
+  std::istringstream a(before), b(after);
+  std::vector<std::string> changed;
+  for (std::string x, y; std::getline(a, x) && std::getline(b, y);)
+    if (x != y) changed.push_back(y);
+  ASSERT_EQ(changed.size(), 3u);
+  EXPECT_NE(changed[0].find("Hatchery\\\\0.1]"), std::string::npos);
+  EXPECT_EQ(changed[1].rfind("#time=", 0), 0u);
+  EXPECT_EQ(changed[2], "\"Eggstra\"=\"xx1xxx\"");
+  EXPECT_EQ(before.size(), after.size());
+  EXPECT_EQ(Registry().OpenKey(kHatcheryKey)->QueryValue(kEggOrderValue), "xx1xxx");
+
+  // A system.reg that may not be replaced is a failed write, and stays as it was.
+  disk.SetReadOnly(systemReg, true);
+  EXPECT_FALSE(Registry().OpenKey(kHatcheryKey)->SetStringValue(kEggOrderValue, "000000"));
+  EXPECT_EQ(*disk.Content(systemReg), after);
 }
 
 TEST_F(PrefixTest, SystemRegThatIsNoRegularFileOrTooLargeIsNotRead) {
@@ -118,37 +168,6 @@ TEST_F(PrefixTest, PathMappings) {
   };
   auto registry = Registry();
   for (const auto& k : cases) EXPECT_EQ(registry.HostPath(k.windows), k.host) << k.windows;
-}
-
-TEST_F(PrefixTest, WriteKeepsEveryOtherByteAndThePermissions) {
-  MakePrefix();
-  const fs::path reg = prefix / "system.reg";
-  ::chmod(reg.c_str(), 0640);
-  const std::string before = ReadText(reg);
-  auto registry = Registry();
-  auto key = registry.OpenKey(kHatcheryKey);
-  ASSERT_TRUE(key);
-  ASSERT_TRUE(key->SetStringValue(kEggOrderValue, "xx1xxx"));
-  const std::string after = ReadText(reg);
-
-  // Line by line, only the Hatchery's key line, its #time line and the value differ.
-  std::istringstream a(before), b(after);
-  std::vector<std::string> changed;
-  for (std::string x, y; std::getline(a, x) && std::getline(b, y);)
-    if (x != y) changed.push_back(y);
-  ASSERT_EQ(changed.size(), 3u);
-  EXPECT_NE(changed[0].find("Hatchery\\\\0.1]"), std::string::npos);
-  EXPECT_EQ(changed[1].rfind("#time=", 0), 0u);
-  EXPECT_EQ(changed[2], "\"Eggstra\"=\"xx1xxx\"");
-  EXPECT_EQ(before.size(), after.size());
-
-  struct stat st {};
-  ::stat(reg.c_str(), &st);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  for (const auto& entry : fs::directory_iterator(prefix))
-    EXPECT_EQ(entry.path().filename().string().find(".system.reg."), std::string::npos)
-        << "no temporary left";
-  EXPECT_EQ(Registry().OpenKey(kHatcheryKey)->QueryValue(kEggOrderValue), "xx1xxx");
 }
 
 // A wine server holds a lock on its directory's lock file; a child process plays the server,

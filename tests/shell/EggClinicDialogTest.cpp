@@ -34,7 +34,7 @@ class EggClinicTest : public ::testing::Test {
  protected:
   support::TempDir dir;
   demo::DemoPaths paths = demo::WriteDemoPrefix(dir / "prefix", {});
-  WinePrefixRegistry registry{paths.prefix};
+  WinePrefixRegistry registry{paths.prefix, WinePrefixRegistry::Options(files::HostFileSystem())};
   support::FakePrompts prompts;
   // In catalogue order A (Cara), B (Bryn), C (Anwen) and the Grendel record; genome files
   // for A and C only, unless a test adds Gren.gen.
@@ -49,7 +49,7 @@ class EggClinicTest : public ::testing::Test {
     WriteText(paths.geneticsDir / "3anw.GEN", "anwen");
   }
   void Open() {
-    clinic = std::make_unique<CEggClinicDlg>(registry, prompts);
+    clinic = std::make_unique<CEggClinicDlg>(registry, files::HostFileSystem(), prompts);
     clinic->m_pFirstCreature = catalogue.head;
     clinic->m_szGeneticsDir = paths.geneticsDir.string() + "/";
     clinic->OnInitDialog();
@@ -190,7 +190,7 @@ TEST_F(EggClinicTest, OpenedByTheMainWindow) {
   MemoryRegistry memory;
   memory.SetValue(kGameKey, kMainDirectoryValue, paths.mainDir.string());
   memory.SetValue(kGameKey, kGeneticsDirectoryValue, paths.geneticsDir.string() + "/");
-  CLineageDlg window(memory, prompts);
+  CLineageDlg window(memory, files::HostFileSystem(), prompts);
   window.OnInitDialog();
   const CreatureRecord* catalogue = window.m_pFirstCreature;
   std::size_t candidates = 0;

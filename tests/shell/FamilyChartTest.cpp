@@ -44,7 +44,7 @@ class FamilyChartTest : public ::testing::Test {
 
   FamilyChartTest() {
     registry.SetValue(kGameKey, kMainDirectoryValue, demo.mainDir.string() + "/");
-    window = std::make_unique<CLineageDlg>(registry, prompts);
+    window = std::make_unique<CLineageDlg>(registry, files::HostFileSystem(), prompts);
     window->OnInitDialog();
   }
   FamilyMenu& Menu() { return window->familyMenu(); }
@@ -138,8 +138,11 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     EXPECT_GT(png.width(), 100) << "drawn at the zoom shown";
     prompts.saveAs = qt::SaveChoice{(dir / "no such folder" / "chart.svg").string(), 0};
     chart.SaveAs();
-    EXPECT_EQ(prompts.messages.back(), "The chart could not be saved as " +
-                                           (dir / "no such folder" / "chart.svg").string() + ".");
+    // The specified sentence, then the system's reason.
+    const std::string target = (dir / "no such folder" / "chart.svg").string();
+    EXPECT_EQ(prompts.messages.back(), "The chart could not be saved as " + target +
+                                           ". Could not write " + target +
+                                           ": No such file or directory.");
     return static_cast<int>(QDialog::Accepted);
   };
   Menu().OpenChart(focus);
@@ -152,7 +155,7 @@ TEST_F(FamilyChartTest, ALargeFamilyIsCutToItsNearestAndSaysSo) {
   for (int i = 0; i < 450; ++i)
     creatures.push_back({"Child" + std::to_string(i), "C" + std::to_string(i), "0MAT", ""});
   const support::Catalogue catalogue(creatures);
-  CFamilyChartDlg chart(catalogue.head, catalogue.head, prompts);
+  CFamilyChartDlg chart(catalogue.head, catalogue.head, files::HostFileSystem(), prompts);
   EXPECT_EQ(chart.shownCreatures(), kMaxChartCreatures);
   EXPECT_FALSE(chart.svg().empty());
   const auto notes = chart.findChildren<QLabel*>();
@@ -177,9 +180,10 @@ TEST_F(FamilyChartTest, TheExportWritesGedcomOrDotByTheTypeChosen) {
   Menu().ExportFamilyTree();
   prompts.saveAs = qt::SaveChoice{(dir / "missing" / "family.ged").string(), 0};
   Menu().ExportFamilyTree();
-  EXPECT_EQ(prompts.messages,
-            std::vector<std::string>{"The family tree could not be saved as " +
-                                     (dir / "missing" / "family.ged").string() + "."});
+  const std::string target = (dir / "missing" / "family.ged").string();
+  EXPECT_EQ(prompts.messages, std::vector<std::string>{"The family tree could not be saved as " +
+                                                       target + ". Could not write " + target +
+                                                       ": No such file or directory."});
   EXPECT_EQ(prompts.saveTitles.size(), 4u);
 }
 

@@ -50,7 +50,7 @@ TEST(LineageItemModel, ExpandingEverythingBelowAnItemStopsAtItsBound) {
   Catalogue catalogue(DeepFamily(24));
   MemoryRegistry registry;
   support::FakePrompts prompts;
-  CLineageDlg window(registry, prompts);
+  CLineageDlg window(registry, files::HostFileSystem(), prompts);
   window.m_pFirstCreature = nullptr;
   auto* tree = qobject_cast<QTreeView*>(window.GetDlgItem(resources::kTree));
   ASSERT_TRUE(tree);

@@ -90,7 +90,9 @@ class MainWindowTest : public ::testing::Test {
     registry.SetValue(kGameKey, kGeneticsDirectoryValue,
                       demo.geneticsDir.string() + files::kSeparator);
   }
-  void Open() { window = std::make_unique<CLineageDlg>(registry, prompts); }
+  void Open() {
+    window = std::make_unique<CLineageDlg>(registry, files::HostFileSystem(), prompts);
+  }
   template <typename T>
   T* Control(int id) {
     return qobject_cast<T*>(window->GetDlgItem(id));

@@ -50,7 +50,8 @@ TEST_F(RealWinePrefix, WriteWithTheServerStoppedOrRunning) {
   for (const bool running : {false, true}) {
     const std::string order = running ? "0x1x0x" : "xx1xxx";
     if (running) prefix->StartServer();
-    WinePrefixRegistry registry(prefix->path());
+    WinePrefixRegistry registry(prefix->path(),
+                                WinePrefixRegistry::Options(files::HostFileSystem()));
     auto key = registry.OpenKey(kHatcheryKey);
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->SetStringValue(kEggOrderValue, order)) << running;
@@ -65,14 +66,14 @@ TEST_F(RealWinePrefix, ValuesReadThroughARunningServerAreItsLatest) {
   prefix->StartServer();
   ASSERT_TRUE(prefix->Reg({"add", "HKLM\\" + std::string(kGameKey), "/v", "Main Directory", "/t",
                            "REG_SZ", "/d", "C:\\Moved\\", "/f", "/reg:32"}));
-  WinePrefixRegistry registry(prefix->path());
+  WinePrefixRegistry registry(prefix->path(), WinePrefixRegistry::Options(files::HostFileSystem()));
   EXPECT_EQ(registry.OpenKey(kGameKey)->QueryValue(kMainDirectoryValue), "C:\\Moved\\")
       << "not the file's older C:\\Creatures\\";
 }
 
 TEST_F(RealWinePrefix, ServerStartingDuringTheWriteGetsItToo) {
   Register("/reg:32");
-  WinePrefixRegistry::Options options;
+  WinePrefixRegistry::Options options{files::HostFileSystem()};
   // The server starts after the edit is written and before it replaces the file: it reads the
   // old file, and would write that back at its next save.
   options.beforeReplace = [&] { prefix->StartServer(); };
@@ -88,7 +89,7 @@ TEST_F(RealWinePrefix, KeysOfTheSixtyFourBitViewAreWrittenThere) {
   // be made for them.
   Register("/reg:64");
   prefix->StartServer();
-  WinePrefixRegistry registry(prefix->path());
+  WinePrefixRegistry registry(prefix->path(), WinePrefixRegistry::Options(files::HostFileSystem()));
   ASSERT_TRUE(registry.OpenKey(kHatcheryKey)->SetStringValue(kEggOrderValue, "000000"));
   EXPECT_EQ(prefix->Query(kHatcheryKey, "Eggstra", "/reg:64"), "000000");
   EXPECT_FALSE(prefix->Reg({"query", "HKLM\\" + std::string(kHatcheryKey), "/reg:32"}))
@@ -102,7 +103,7 @@ TEST_F(RealWinePrefix, AnotherUsersRunningServerIsReportedNotMissed) {
   prefix->GiveTo(other);
   prefix->StartServerAs(other);
   const std::string before = ReadText(prefix->systemReg());
-  WinePrefixRegistry registry(prefix->path());
+  WinePrefixRegistry registry(prefix->path(), WinePrefixRegistry::Options(files::HostFileSystem()));
   auto key = registry.OpenKey(kHatcheryKey);
   ASSERT_TRUE(key);
   EXPECT_EQ(registry.ServerState(), wine::ServerState::kRunning);

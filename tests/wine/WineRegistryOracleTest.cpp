@@ -106,7 +106,7 @@ TEST_P(WineReadsAsWeRead, BeforeAndAfterTheWrite) {
 
   // The write, with no server running: a direct edit of the file.
   WriteText(prefix.systemReg(), original);
-  WinePrefixRegistry registry(prefix.path());
+  WinePrefixRegistry registry(prefix.path(), WinePrefixRegistry::Options(files::HostFileSystem()));
   auto key = registry.OpenKey(kKey);
   ASSERT_TRUE(key);
   ASSERT_TRUE(key->SetStringValue("Eggstra", "111111"));

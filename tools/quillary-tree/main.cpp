@@ -6,6 +6,7 @@
 #endif
 
 #include "QuillaryTree.h"
+#include "platform/files/FileSystem.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
 #endif
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  auto registry = quillary::OpenGameRegistry();
-  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, *registry,
-                                              quillary::files::HostFileSystem());
+  auto& files = quillary::files::HostFileSystem();
+  auto registry = quillary::OpenGameRegistry(files);
+  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, *registry, files);
 }

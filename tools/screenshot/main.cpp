@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   const std::string_view what = argc > 2 ? argv[2] : "main";
-  const auto registry = quillary::OpenGameRegistry();
+  auto& files = quillary::files::HostFileSystem();
+  const auto registry = quillary::OpenGameRegistry(files);
   Photographer photographer(argv[1]);
-  quillary::CLineageDlg window(*registry, photographer);
+  quillary::CLineageDlg window(*registry, files, photographer);
   window.OnInitDialog();
   if (what == "descendants") window.ShowDescendants();
   if (what == "about") {

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "platform/files/FileSystem.h"
 #include "text/CaseFold.h"
@@ -20,6 +22,10 @@ class Handle final {
   }
   HANDLE get() const { return h_; }
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE Detach() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
+  void Close() {
+    if (valid()) ::CloseHandle(Detach());
+  }
 
  private:
   HANDLE h_;
@@ -45,14 +51,24 @@ std::string WithSeparator(const std::string& directory) {
   return directory + '\\';
 }
 
-// Moves a written temporary file over `target` (replacing it, the move written through), or
-// removes it when that fails.
-bool MoveIntoPlace(const std::string& temporary, const std::string& target) {
-  if (::MoveFileExA(temporary.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  ::DeleteFileA(temporary.c_str());
-  return false;
+// The system's words for `code`, without the line break it ends them with.
+std::string SystemMessage(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = length && buffer ? std::string(buffer, length) : std::string();
+  if (buffer) ::LocalFree(buffer);
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+    text.pop_back();
+  if (text.empty()) text = "error " + std::to_string(code);
+  return text;
+}
+
+// What the system says of its last error.
+FileError Failure(std::string operation, std::string path, DWORD code = ::GetLastError()) {
+  return {std::move(operation), std::move(path), SystemMessage(code)};
 }
 
 std::pair<std::string, std::string> SplitLastComponent(const std::string& path) {
@@ -61,32 +77,69 @@ std::pair<std::string, std::string> SplitLastComponent(const std::string& path) 
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+std::string TemporaryBeside(const std::string& target) {
+  const auto [directory, name] = SplitLastComponent(target);
+  return directory + "\\~" + name + ".tmp";
+}
+
+// Moves a written temporary file over `target` (replacing it, the move written through), or
+// removes it when that fails.
+FileResult<> MoveIntoPlace(const std::string& temporary, const std::string& target) {
+  if (::MoveFileExA(temporary.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return {};
+  const FileError failure = Failure("rename", temporary + " to " + target);
+  ::DeleteFileA(temporary.c_str());
+  return failure;
+}
+
+// An open regular file.
+class WindowsFileReader final : public FileReader {
+ public:
+  WindowsFileReader(HANDLE file, std::uint64_t size, std::string path)
+      : file_(file), size_(size), path_(std::move(path)) {}
+  std::uint64_t Size() const override { return size_; }
+  FileResult<std::size_t> Read(std::span<unsigned char> buffer) override {
+    DWORD read = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
+    if (!::ReadFile(file_.get(), buffer.data(), wanted, &read, nullptr))
+      return Failure("read", path_);
+    return static_cast<std::size_t>(read);
+  }
+
+ private:
+  Handle file_;
+  std::uint64_t size_;
+  std::string path_;
+};
+
 // The machine's own disk.
 class WindowsFileSystem final : public FileSystem {
  public:
-  using FileSystem::ReadRegularFile;
   using FileSystem::ReplaceFileContents;
-  std::optional<DirectoryListing> ListDirectory(const std::string& path) override;
+  FileResult<DirectoryListing> ListDirectory(const std::string& path) override;
   bool PathExists(const std::string& path) override;
-  std::optional<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize) override;
-  std::optional<std::string> FindIgnoringCase(const std::string& path) override;
-  bool CopyFileReplacing(const std::string& source, const std::string& target) override;
-  bool ReplaceFileContents(const std::string& path, std::string_view content,
-                           const std::function<void()>& beforeRename) override;
-  bool SaveFile(const std::string& path, std::string_view content) override;
+  FileResult<std::unique_ptr<FileReader>> OpenRegularFile(const std::string& path) override;
+  FileResult<std::string> FindIgnoringCase(const std::string& path) override;
+  FileResult<std::string> ResolvedPath(const std::string& path) override;
+  std::vector<FileResult<>> CopyFileGroupsReplacing(
+      const std::vector<std::vector<FileCopy>>& groups) override;
+  FileResult<> ReplaceFileContents(const std::string& path, std::string_view content,
+                                   const std::function<void()>& beforeRename) override;
+  FileResult<> SaveFile(const std::string& path, std::string_view content) override;
 };
 
 }  // namespace
 
-std::optional<DirectoryListing> WindowsFileSystem::ListDirectory(const std::string& path) {
+FileResult<DirectoryListing> WindowsFileSystem::ListDirectory(const std::string& path) {
   Handle directory(::CreateFileA(path.c_str(), FILE_LIST_DIRECTORY,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!directory.valid()) return std::nullopt;
+  if (!directory.valid()) return Failure("list", path);
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(directory.get(), &info) ||
-      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return std::nullopt;
+  if (!::GetFileInformationByHandle(directory.get(), &info)) return Failure("list", path);
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Failure("list", path, ERROR_DIRECTORY);
 
   DirectoryListing listing;
   listing.id = {info.dwVolumeSerialNumber,
@@ -100,9 +153,9 @@ std::optional<DirectoryListing> WindowsFileSystem::ListDirectory(const std::stri
     // Junctions and symbolic links are not entered: every profile's "Application Data"
     // junction leads back to its own parent, and under Wine the profile's folders lead into
     // the host's home, and from there to the whole host through the prefix's drive links.
-    const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                           (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    listing.entries.push_back({data.cFileName, directory});
+    const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                             (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    listing.entries.push_back({data.cFileName, isDirectory});
   } while (::FindNextFileA(find.get(), &data));
   return listing;
 }
@@ -115,78 +168,118 @@ bool WindowsFileSystem::PathExists(const std::string& path) {
   return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<FileBytes> WindowsFileSystem::ReadRegularFile(const std::string& path,
-                                                            std::size_t maxSize) {
+FileResult<std::unique_ptr<FileReader>> WindowsFileSystem::OpenRegularFile(
+    const std::string& path) {
   // Shared with nobody while it is read, as the game expects of its own files.
   Handle file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
+  if (!file.valid()) return Failure("open", path);
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+    return FileError{"open", path, "not a regular file"};
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x7FFFFFFF ||
-      static_cast<std::uint64_t>(size.QuadPart) > maxSize)
-    return std::nullopt;
-  FileBytes bytes;
-  bytes.data.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(size.QuadPart)]);
-  if (!bytes.data) return std::nullopt;
-  DWORD read = 0;
-  if (!::ReadFile(file.get(), bytes.data.get(), static_cast<DWORD>(size.QuadPart), &read,
-                  nullptr) ||
-      read == 0)
-    return std::nullopt;
-  bytes.size = read;
-  return bytes;
+  if (!::GetFileSizeEx(file.get(), &size)) return Failure("open", path);
+  return std::unique_ptr<FileReader>(std::make_unique<WindowsFileReader>(
+      file.Detach(), static_cast<std::uint64_t>(size.QuadPart), path));
 }
 
-std::optional<std::string> WindowsFileSystem::FindIgnoringCase(const std::string& path) {
+FileResult<std::string> WindowsFileSystem::FindIgnoringCase(const std::string& path) {
   // Windows finds names without regard to case by itself.
   if (PathExists(path)) return path;
-  return std::nullopt;
+  return Failure("find", path);
 }
 
-bool WindowsFileSystem::CopyFileReplacing(const std::string& source, const std::string& target) {
-  // A read-only target is not to be written; a move would replace it all the same.
-  const DWORD attributes = ::GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-  const auto [directory, name] = SplitLastComponent(target);
-  const std::string temporary = directory + "\\~" + name + ".tmp";
-  if (!::CopyFileA(source.c_str(), temporary.c_str(), FALSE)) return false;
-  return MoveIntoPlace(temporary, target);
+FileResult<std::string> WindowsFileSystem::ResolvedPath(const std::string& path) {
+  Handle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return Failure("resolve", path);
+  char buffer[MAX_PATH + 8];
+  const DWORD length =
+      ::GetFinalPathNameByHandleA(file.get(), buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= sizeof buffer) return Failure("resolve", path);
+  std::string resolved(buffer, length);
+  if (resolved.starts_with("\\\\?\\")) resolved.erase(0, 4);
+  return resolved;
+}
+
+std::vector<FileResult<>> WindowsFileSystem::CopyFileGroupsReplacing(
+    const std::vector<std::vector<FileCopy>>& groups) {
+  std::vector<FileResult<>> results;
+  for (const auto& group : groups) {
+    std::vector<std::string> staged;  // the temporary files, in the group's order
+    std::optional<FileError> failure;
+    for (const auto& copy : group) {
+      // A read-only target is not to be written; a move would replace it all the same.
+      const DWORD attributes = ::GetFileAttributesA(copy.target.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        failure = FileError{"replace", copy.target, "not a regular file"};
+      } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        failure = FileError{"replace", copy.target, "the file is read-only"};
+      } else {
+        const std::string temporary = TemporaryBeside(copy.target);
+        if (::CopyFileA(copy.source.c_str(), temporary.c_str(), FALSE)) {
+          // The copy is the folder's like any new file, not read-only because its source is.
+          ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+          staged.push_back(temporary);
+        } else {
+          // CopyFile does not say which side failed: a missing source is the usual case.
+          const DWORD code = ::GetLastError();
+          failure = Failure(
+              "copy", PathExists(copy.source) ? copy.source + " to " + copy.target : copy.source,
+              code);
+        }
+      }
+      if (failure) break;
+    }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+      if (failure) {
+        ::DeleteFileA(staged[i].c_str());
+        continue;
+      }
+      if (auto moved = MoveIntoPlace(staged[i], group[i].target); !moved) failure = moved.error();
+    }
+    results.push_back(failure ? FileResult<>(*failure) : FileResult<>());
+  }
+  return results;
 }
 
 // Writes `content` to a temporary file beside `path` and moves it over `path`.
-static bool WriteThroughTemporary(const std::string& path, std::string_view content,
-                                  const std::function<void()>& beforeRename) {
-  const auto [directory, name] = SplitLastComponent(path);
-  const std::string temporary = directory + "\\~" + name + ".tmp";
+static FileResult<> WriteThroughTemporary(const std::string& path, std::string_view content,
+                                          const std::function<void()>& beforeRename) {
+  const std::string temporary = TemporaryBeside(path);
   {
     Handle file(::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+    if (!file.valid()) return Failure("write", temporary);
     DWORD written = 0;
     const bool ok = ::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()),
                                 &written, nullptr) &&
                     written == content.size() && ::FlushFileBuffers(file.get());
     if (!ok) {
+      const FileError failure = Failure("write", temporary);
+      file.Close();
       ::DeleteFileA(temporary.c_str());
-      return false;
+      return failure;
     }
   }
   if (beforeRename) beforeRename();
   return MoveIntoPlace(temporary, path);
 }
 
-bool WindowsFileSystem::ReplaceFileContents(const std::string& path, std::string_view content,
-                                            const std::function<void()>& beforeRename) {
+FileResult<> WindowsFileSystem::ReplaceFileContents(const std::string& path,
+                                                    std::string_view content,
+                                                    const std::function<void()>& beforeRename) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Failure("replace", path);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    return FileError{"replace", path, "not a regular file"};
   return WriteThroughTemporary(path, content, beforeRename);
 }
 
-bool WindowsFileSystem::SaveFile(const std::string& path, std::string_view content) {
+FileResult<> WindowsFileSystem::SaveFile(const std::string& path, std::string_view content) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & FILE_ATTRIBUTE_READONLY) return false;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+      return FileError{"write", path, "the file is read-only"};
     return ReplaceFileContents(path, content);
   }
   return WriteThroughTemporary(path, content, {});

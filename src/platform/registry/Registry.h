@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace quillary::files {
+class FileSystem;
+}
+
 // The registry as the program uses it: keys of HKEY_LOCAL_MACHINE that already exist, text
 // values read from them, and one REG_SZ value written. Backends: the Windows registry
 // (WindowsRegistry.cpp), a Wine prefix's registry file (WinePrefixRegistry.h), and an
@@ -45,7 +49,7 @@ class Registry {
 };
 
 // The registry the game uses on this platform: the Windows registry on Windows; elsewhere the
-// Wine prefix named by WINEPREFIX, or ~/.wine.
-std::unique_ptr<Registry> OpenGameRegistry();
+// Wine prefix named by WINEPREFIX, or ~/.wine, its files read and written in `files`.
+std::unique_ptr<Registry> OpenGameRegistry(files::FileSystem& files);
 
 }  // namespace quillary

@@ -54,6 +54,9 @@ class WindowsRegistry final : public Registry {
 
 }  // namespace
 
-std::unique_ptr<Registry> OpenGameRegistry() { return std::make_unique<WindowsRegistry>(); }
+// The Windows registry is no file of ours to read.
+std::unique_ptr<Registry> OpenGameRegistry(files::FileSystem&) {
+  return std::make_unique<WindowsRegistry>();
+}
 
 }  // namespace quillary

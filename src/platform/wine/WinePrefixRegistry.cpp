@@ -18,9 +18,8 @@ fs::path SystemReg(const fs::path& prefix) { return prefix / "system.reg"; }
 
 // system.reg as Wine would read it now; nothing when it is not a regular file of a sensible
 // size or not a registry file.
-std::optional<wine::RegistryFile> LoadSystemReg(const fs::path& prefix) {
-  auto bytes = files::HostFileSystem().ReadRegularFile(SystemReg(prefix).string(),
-                                                       wine::kMaxRegistryFileSize);
+std::optional<wine::RegistryFile> LoadSystemReg(files::FileSystem& files, const fs::path& prefix) {
+  auto bytes = files.ReadRegularFile(SystemReg(prefix).string(), wine::kMaxRegistryFileSize);
   if (!bytes) return std::nullopt;
   return wine::RegistryFile::Parse(
       std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size));
@@ -141,14 +140,14 @@ class WinePrefixRegistry::Key final : public RegistryKey {
 
   bool WriteFile(std::string_view name, std::string_view text) const {
     // Read afresh: the file may have changed since the key was opened.
-    const auto file = LoadSystemReg(registry_.prefix_);
+    const auto file = LoadSystemReg(registry_.options_.files, registry_.prefix_);
     if (!file) return false;
     const auto match = file->FindKeyFor32BitProgram(path_);
     if (!match) return false;
     const auto edited = file->WithStringValue(*match->key, name, text, std::time(nullptr));
     return edited &&
-           files::HostFileSystem().ReplaceFileContents(SystemReg(registry_.prefix_).string(),
-                                                       *edited, registry_.options_.beforeReplace);
+           registry_.options_.files.ReplaceFileContents(SystemReg(registry_.prefix_).string(),
+                                                        *edited, registry_.options_.beforeReplace);
   }
 
   const WinePrefixRegistry& registry_;
@@ -156,8 +155,6 @@ class WinePrefixRegistry::Key final : public RegistryKey {
   wine::RegistryKeyEntry entry_;
   wine::View view_;
 };
-
-WinePrefixRegistry::WinePrefixRegistry(fs::path prefix) : prefix_(std::move(prefix)) {}
 
 WinePrefixRegistry::WinePrefixRegistry(fs::path prefix, Options options)
     : prefix_(std::move(prefix)), options_(std::move(options)) {}
@@ -169,7 +166,7 @@ fs::path WinePrefixRegistry::PrefixFromEnvironment() {
 }
 
 std::unique_ptr<RegistryKey> WinePrefixRegistry::OpenKey(std::string_view path) {
-  const auto file = LoadSystemReg(prefix_);
+  const auto file = LoadSystemReg(options_.files, prefix_);
   if (!file) return nullptr;
   const auto match = file->FindKeyFor32BitProgram(path);
   if (!match) return nullptr;
@@ -181,15 +178,19 @@ std::string WinePrefixRegistry::HostPath(std::string_view windowsPath) {
   const char letter = static_cast<char>(FoldCase(static_cast<unsigned char>(windowsPath[0])));
   if (letter < 'a' || letter > 'z') return {};
 
-  std::error_code error;
+  files::FileSystem& files = options_.files;
+  auto isDirectory = [&](const fs::path& path) {
+    return files.ListDirectory(path.string()).has_value();
+  };
   fs::path drive = prefix_ / "dosdevices" / (std::string(1, letter) + ":");
-  if (!fs::is_directory(drive, error)) {
+  if (!isDirectory(drive)) {
     // A prefix without dosdevices/ still has its C: drive.
-    if (letter != 'c' || !fs::is_directory(prefix_ / "drive_c", error)) return {};
+    if (letter != 'c' || !isDirectory(prefix_ / "drive_c")) return {};
     drive = prefix_ / "drive_c";
   }
-  fs::path host = fs::canonical(drive, error);
-  if (error) return {};
+  const auto resolved = files.ResolvedPath(drive.string());
+  if (!resolved) return {};
+  fs::path host = *resolved;
 
   std::string_view rest = windowsPath.substr(2);
   const bool trailing = !rest.empty() && (rest.back() == '\\' || rest.back() == '/');
@@ -204,11 +205,13 @@ std::string WinePrefixRegistry::HostPath(std::string_view windowsPath) {
       continue;
     }
     // Each component as Wine finds it: exactly, else without regard to case.
-    const auto actual = found
-                            ? files::HostFileSystem().FindIgnoringCase((host / component).string())
-                            : std::nullopt;
-    found = actual.has_value();
-    host = actual ? fs::path(*actual) : host / component;
+    if (found) {
+      const auto actual = files.FindIgnoringCase((host / component).string());
+      found = actual.has_value();
+      host = actual ? fs::path(*actual) : host / component;
+    } else {
+      host /= component;
+    }
   }
   std::string result = host.string();
   if (trailing && result.back() != '/') result += '/';
@@ -216,11 +219,12 @@ std::string WinePrefixRegistry::HostPath(std::string_view windowsPath) {
 }
 
 wine::ServerState WinePrefixRegistry::ServerState() const {
-  return wine::ProbeServer(prefix_, options_.servers);
+  return wine::ProbeServer(options_.files, prefix_, options_.servers);
 }
 
-std::unique_ptr<Registry> OpenGameRegistry() {
-  return std::make_unique<WinePrefixRegistry>(WinePrefixRegistry::PrefixFromEnvironment());
+std::unique_ptr<Registry> OpenGameRegistry(files::FileSystem& files) {
+  return std::make_unique<WinePrefixRegistry>(WinePrefixRegistry::PrefixFromEnvironment(),
+                                              WinePrefixRegistry::Options(files));
 }
 
 }  // namespace quillary

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
 #include "platform/wine/WineServer.h"
 
@@ -19,13 +20,15 @@ namespace quillary {
 class WinePrefixRegistry final : public Registry {
  public:
   struct Options {
+    explicit Options(files::FileSystem& fileSystem) : files(fileSystem) {}
+    // Where system.reg and the prefix's drives are read and written.
+    files::FileSystem& files;
     wine::WineCommand wine;
     wine::ServerLocations servers = wine::ServerLocations::FromEnvironment();
     // Runs after a direct edit is written and before it replaces system.reg.
     std::function<void()> beforeReplace;
   };
 
-  explicit WinePrefixRegistry(std::filesystem::path prefix);
   WinePrefixRegistry(std::filesystem::path prefix, Options options);
 
   // $WINEPREFIX, else $HOME/.wine.

@@ -57,12 +57,12 @@ ServerState LockState(const fs::path& directory) {
 }
 
 // The name of Debian's per-prefix directory, as the prefix's file "wineserver" keeps it.
-std::optional<std::string> DebianDirectoryName(const fs::path& prefix, bool& unreadable) {
+std::optional<std::string> DebianDirectoryName(files::FileSystem& files, const fs::path& prefix,
+                                               bool& unreadable) {
   const fs::path file = prefix / "wineserver";
-  const auto bytes = files::HostFileSystem().ReadRegularFile(file.string(), 256);
+  const auto bytes = files.ReadRegularFile(file.string(), 256);
   if (!bytes) {
-    struct stat st {};
-    unreadable = ::stat(file.c_str(), &st) == 0;  // there, but not to be read by us
+    unreadable = files.PathExists(file.string());  // there, but not to be read by us
     return std::nullopt;
   }
   std::string name(reinterpret_cast<const char*>(bytes->data.get()), bytes->size);
@@ -88,7 +88,8 @@ std::optional<unsigned> PrefixOwner(const fs::path& prefix) {
   return st.st_uid;
 }
 
-ServerState ProbeServer(const fs::path& prefix, const ServerLocations& locations) {
+ServerState ProbeServer(files::FileSystem& files, const fs::path& prefix,
+                        const ServerLocations& locations) {
   struct stat st {};
   if (::stat(prefix.c_str(), &st) != 0) return ServerState::kStopped;
   char name[64];
@@ -98,7 +99,7 @@ ServerState ProbeServer(const fs::path& prefix, const ServerLocations& locations
   std::vector<fs::path> directories = {locations.upstreamRoot /
                                        (".wine-" + std::to_string(st.st_uid)) / name};
   bool unreadable = false;
-  if (const auto debian = DebianDirectoryName(prefix, unreadable)) {
+  if (const auto debian = DebianDirectoryName(files, prefix, unreadable)) {
     directories.push_back(locations.temporaryDirectory / *debian / name);
     // A server started with another TMPDIR than ours: /tmp is the usual one.
     if (locations.temporaryDirectory != "/tmp")

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/FileSystem.h"
+
 // The wine server of a prefix, seen from outside Wine: whether one runs, and Wine's own tools
 // run through it.
 namespace quillary::wine {
@@ -28,7 +30,9 @@ struct ServerLocations {
 
 // A running server holds a write lock on byte 0 of the file "lock" in its directory; a
 // directory or a lock file left behind proves nothing.
-ServerState ProbeServer(const std::filesystem::path& prefix, const ServerLocations& locations);
+// The prefix's own files are read in `files`.
+ServerState ProbeServer(files::FileSystem& files, const std::filesystem::path& prefix,
+                        const ServerLocations& locations);
 
 // The user who owns the prefix directory, whom Wine requires to be the one running it.
 std::optional<unsigned> PrefixOwner(const std::filesystem::path& prefix);

@@ -31,8 +31,9 @@ QString FromUtf8(const std::string& text) {
 }  // namespace
 
 CFamilyChartDlg::CFamilyChartDlg(const CreatureRecord* first, const CreatureRecord* focus,
-                                 qt::ShellPrompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts), graph_(first) {
+                                 files::FileSystem& files, qt::ShellPrompts& prompts,
+                                 QWidget* parent)
+    : QDialog(parent), files_(files), prompts_(prompts), graph_(first) {
   if (const auto found = graph_.CreatureOf(focus)) focus_ = *found;
   const std::string name =
       focus_ == PopulationGraph::kNone || graph_.creatures()[focus_].name.empty()
@@ -162,8 +163,12 @@ void CFamilyChartDlg::SaveAs() {
     buffer.open(QIODevice::WriteOnly);
     if (image.save(&buffer, "PNG")) bytes = png.toStdString();
   }
-  if (bytes.empty() || !files::HostFileSystem().SaveFile(choice->path, bytes))
-    prompts_.MessageBox(this, "The chart could not be saved as " + choice->path + ".");
+  const std::string failure = "The chart could not be saved as " + choice->path + ".";
+  if (bytes.empty()) {
+    prompts_.MessageBox(this, failure + " The picture could not be drawn.");
+  } else if (const auto saved = files_.SaveFile(choice->path, bytes); !saved) {
+    prompts_.MessageBox(this, failure + " " + files::Describe(saved.error()));
+  }
 }
 
 }  // namespace quillary

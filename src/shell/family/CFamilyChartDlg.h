@@ -9,6 +9,7 @@
 
 #include "catalogue/CreatureRecord.h"
 #include "family/PopulationGraph.h"
+#include "platform/files/FileSystem.h"
 #include "qt/ShellPrompts.h"
 
 namespace quillary {
@@ -22,7 +23,7 @@ inline constexpr std::size_t kMaxChartCreatures = 400;
 class CFamilyChartDlg final : public QDialog {
  public:
   CFamilyChartDlg(const CreatureRecord* first, const CreatureRecord* focus,
-                  qt::ShellPrompts& prompts, QWidget* parent = nullptr);
+                  files::FileSystem& files, qt::ShellPrompts& prompts, QWidget* parent = nullptr);
 
   QSpinBox& ancestorGenerations() { return *up_; }
   QSpinBox& descendantGenerations() { return *down_; }
@@ -42,6 +43,7 @@ class CFamilyChartDlg final : public QDialog {
  private:
   void ApplyZoom();
 
+  files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   PopulationGraph graph_;
   std::uint32_t focus_ = PopulationGraph::kNone;

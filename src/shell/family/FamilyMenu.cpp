@@ -12,11 +12,12 @@
 
 namespace quillary {
 
-FamilyMenu::FamilyMenu(QTreeView& tree, qt::LineageItemModel& model, qt::ShellPrompts& prompts,
-                       Catalogue catalogue)
+FamilyMenu::FamilyMenu(QTreeView& tree, qt::LineageItemModel& model, files::FileSystem& files,
+                       qt::ShellPrompts& prompts, Catalogue catalogue)
     : QObject(&tree),
       tree_(tree),
       model_(model),
+      files_(files),
       prompts_(prompts),
       catalogue_(std::move(catalogue)) {
   tree_.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -58,7 +59,7 @@ std::unique_ptr<QMenu> FamilyMenu::MenuFor(const QModelIndex& index) {
 void FamilyMenu::OpenChart([[maybe_unused]] const CreatureRecord* record) {
 #ifdef QUILLARY_CHART
   if (!record) return;
-  CFamilyChartDlg chart(catalogue_(), record, prompts_, tree_.window());
+  CFamilyChartDlg chart(catalogue_(), record, files_, prompts_, tree_.window());
   prompts_.RunModal(chart);
 #endif
 }
@@ -77,9 +78,9 @@ void FamilyMenu::ExportFamilyTree() {
     WriteGedcom(graph, sink);
   else
     WriteDot(graph, sink);
-  if (!files::HostFileSystem().SaveFile(choice->path, text))
-    prompts_.MessageBox(tree_.window(),
-                        "The family tree could not be saved as " + choice->path + ".");
+  if (const auto saved = files_.SaveFile(choice->path, text); !saved)
+    prompts_.MessageBox(tree_.window(), "The family tree could not be saved as " + choice->path +
+                                            ". " + files::Describe(saved.error()));
 }
 
 }  // namespace quillary

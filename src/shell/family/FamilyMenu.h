@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "catalogue/CreatureRecord.h"
+#include "platform/files/FileSystem.h"
 #include "qt/LineageItemModel.h"
 #include "qt/ShellPrompts.h"
 
@@ -22,8 +23,8 @@ inline constexpr std::string_view kExportFamilyTreeText = "Export Family Tree...
 class FamilyMenu final : public QObject {
  public:
   using Catalogue = std::function<const CreatureRecord*()>;
-  FamilyMenu(QTreeView& tree, qt::LineageItemModel& model, qt::ShellPrompts& prompts,
-             Catalogue catalogue);
+  FamilyMenu(QTreeView& tree, qt::LineageItemModel& model, files::FileSystem& files,
+             qt::ShellPrompts& prompts, Catalogue catalogue);
 
   // The menu for the item at `index` (none: the tree's background).
   std::unique_ptr<QMenu> MenuFor(const QModelIndex& index);
@@ -36,6 +37,7 @@ class FamilyMenu final : public QObject {
  private:
   QTreeView& tree_;
   qt::LineageItemModel& model_;
+  files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   Catalogue catalogue_;
 };
