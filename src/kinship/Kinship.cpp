@@ -116,7 +116,8 @@ const std::vector<double>& Kinship::InbreedingOfAll() {
     if (p.mother == Pedigree::kNone || p.father == Pedigree::kNone) {
       inbreeding_[x] = 0.0;
     } else {
-      const auto [found, added] = byParents.try_emplace(std::uint64_t{p.mother} << 32 | p.father, 0.0);
+      const auto [found, added] =
+          byParents.try_emplace(std::uint64_t{p.mother} << 32 | p.father, 0.0);
       if (added) found->second = ComputeInbreeding(x);
       inbreeding_[x] = found->second;
     }

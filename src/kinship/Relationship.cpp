@@ -8,14 +8,17 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "text/Utf8.h"
+
 namespace quillary::kinship {
 namespace {
 
 constexpr std::uint32_t kNone = Pedigree::kNone;
 
 std::uint64_t SaturatingAdd(std::uint64_t x, std::uint64_t y) {
-  return x > std::numeric_limits<std::uint64_t>::max() - y ? std::numeric_limits<std::uint64_t>::max()
-                                                           : x + y;
+  return x > std::numeric_limits<std::uint64_t>::max() - y
+             ? std::numeric_limits<std::uint64_t>::max()
+             : x + y;
 }
 std::uint64_t SaturatingMultiply(std::uint64_t x, std::uint64_t y) {
   return y != 0 && x > std::numeric_limits<std::uint64_t>::max() / y
@@ -87,10 +90,9 @@ std::vector<Arrival> Arrivals(const Pedigree& pedigree, std::uint32_t start,
 }
 
 std::string Ordinal(int n) {
-  static constexpr const char* kWords[] = {"",        "first",  "second", "third",
-                                           "fourth",  "fifth",  "sixth",  "seventh",
-                                           "eighth",  "ninth",  "tenth",  "eleventh",
-                                           "twelfth"};
+  static constexpr const char* kWords[] = {"",      "first",    "second",  "third",  "fourth",
+                                           "fifth", "sixth",    "seventh", "eighth", "ninth",
+                                           "tenth", "eleventh", "twelfth"};
   if (n >= 0 && n <= 12) return kWords[n];
   const int last = n % 10, lastTwo = n % 100;
   const char* suffix = lastTwo >= 11 && lastTwo <= 13 ? "th"
@@ -102,9 +104,9 @@ std::string Ordinal(int n) {
 }
 
 std::string Times(int n) {
-  static constexpr const char* kWords[] = {"",           "once",        "twice",      "three times",
-                                           "four times", "five times",  "six times",  "seven times",
-                                           "eight times", "nine times", "ten times"};
+  static constexpr const char* kWords[] = {
+      "",          "once",        "twice",       "three times", "four times", "five times",
+      "six times", "seven times", "eight times", "nine times",  "ten times"};
   if (n >= 0 && n <= 10) return kWords[n];
   return std::to_string(n) + " times";
 }
@@ -197,21 +199,38 @@ std::vector<RelationshipLine> CommonAncestry(const Pedigree& pedigree, std::uint
                         pa.father == pb.father && byAncestorOnce.count(pa.mother) &&
                         byAncestorOnce.count(pa.father);
     if (couple) {
-      RelationshipLine line{{pa.mother, pa.father}, up, down,
-                            byAncestorOnce.at(pa.mother).paths};
+      RelationshipLine line{{pa.mother, pa.father}, up, down, byAncestorOnce.at(pa.mother).paths};
       lines.push_back(std::move(line));
       byAncestorOnce.erase(pa.mother);
       byAncestorOnce.erase(pa.father);
     }
     for (const auto& [ancestor, r] : byAncestorOnce) {
       // The other parent on each side, below the shared one.
-      auto other = [&](const Pedigree::Parents& p) { return p.mother == ancestor ? p.father : p.mother; };
+      auto other = [&](const Pedigree::Parents& p) {
+        return p.mother == ancestor ? p.father : p.mother;
+      };
       const bool bothKnown = other(pa) != kNone && other(pb) != kNone;
       RelationshipLine line{{ancestor}, up, down, r.paths};
       line.blood = bothKnown ? RelationshipLine::Blood::kHalf : RelationshipLine::Blood::kUnsure;
       lines.push_back(std::move(line));
     }
   }
+
+  // Lines that differ only in the creatures below the ancestors (a creature whose parents are
+  // both its aunt's half-siblings, say) say the same: one line, with the paths of both.
+  std::map<std::tuple<std::vector<std::uint32_t>, int, int, RelationshipLine::Blood, Sex>,
+           std::size_t>
+      seen;
+  std::vector<RelationshipLine> merged;
+  for (auto& line : lines) {
+    const auto [found, added] = seen.try_emplace(
+        {line.ancestors, line.fromA, line.fromB, line.blood, line.asParent}, merged.size());
+    if (added)
+      merged.push_back(std::move(line));
+    else
+      merged[found->second].paths = SaturatingAdd(merged[found->second].paths, line.paths);
+  }
+  lines = std::move(merged);
 
   // Two couples at the same generations: double cousins, or a double aunt.
   std::map<std::pair<int, int>, int> couples;
@@ -283,7 +302,11 @@ std::string PairWords(const RelationshipLine& line) {
 std::string CreatureText(const PopulationGraph& graph, std::uint32_t creature) {
   const auto& c = graph.creatures()[creature];
   std::string text = c.name.empty() ? "<Unknown>" : c.name;
-  if (!c.identifier.empty()) text += " (" + c.identifier + ")";
+  if (!c.identifier.empty()) {
+    text += " (";
+    AppendWindows1252AsUtf8(text, c.identifier);
+    text += ")";
+  }
   return text;
 }
 
@@ -292,7 +315,9 @@ std::string LineText(const PopulationGraph& graph, std::uint32_t a, std::uint32_
   const std::string nameA = CreatureText(graph, a);
   if (line.fromA == 0 && line.fromB == 0) return nameA + " is the same creature";
   const std::string nameB = CreatureText(graph, b);
-  auto generations = [](int n) { return std::to_string(n) + (n == 1 ? " generation" : " generations"); };
+  auto generations = [](int n) {
+    return std::to_string(n) + (n == 1 ? " generation" : " generations");
+  };
   std::string text =
       nameA + " is " + nameB + "'s " + RelationshipWords(line, graph.creatures()[a].sex);
   if (line.fromA == 0 || line.fromB == 0) {
@@ -300,10 +325,9 @@ std::string LineText(const PopulationGraph& graph, std::uint32_t a, std::uint32_
   } else {
     text += ", through " + CreatureText(graph, line.ancestors[0]);
     if (line.ancestors.size() > 1) text += " and " + CreatureText(graph, line.ancestors[1]);
-    text += line.fromA == line.fromB
-                ? ", " + generations(line.fromA) + " above each"
-                : ", " + generations(line.fromA) + " above " + nameA + " and " +
-                      std::to_string(line.fromB) + " above " + nameB;
+    text += line.fromA == line.fromB ? ", " + generations(line.fromA) + " above each"
+                                     : ", " + generations(line.fromA) + " above " + nameA +
+                                           " and " + std::to_string(line.fromB) + " above " + nameB;
   }
   if (line.paths > 1) text += " (" + std::to_string(line.paths) + " lines of descent)";
   return text;
@@ -316,8 +340,7 @@ std::string DecimalText(double value) {
   return error == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
-Relationship Relate(const Pedigree& pedigree, Kinship& kinship, std::uint32_t a,
-                    std::uint32_t b) {
+Relationship Relate(const Pedigree& pedigree, Kinship& kinship, std::uint32_t a, std::uint32_t b) {
   return {kinship.Coefficient(a, b), CommonAncestry(pedigree, a, b)};
 }
 

@@ -24,7 +24,7 @@ struct RelationshipLine {
   };
   std::vector<std::uint32_t> ancestors;  // a couple: the mother first
   int fromA = 0, fromB = 0;              // generations up from a and from b
-  std::uint64_t paths = 1;  // lines of descent with these ancestors and generations
+  std::uint64_t paths = 1;               // lines of descent with these ancestors and generations
   Blood blood = Blood::kWhole;
   bool isDouble = false;  // another couple gives a line of the same generations
   // When b descends from a (fromA 0): whether a is the mother at the top of the line.
@@ -60,7 +60,6 @@ struct Relationship {
   double kinship = 0.0;
   std::vector<RelationshipLine> lines;
 };
-Relationship Relate(const Pedigree& pedigree, Kinship& kinship, std::uint32_t a,
-                    std::uint32_t b);
+Relationship Relate(const Pedigree& pedigree, Kinship& kinship, std::uint32_t a, std::uint32_t b);
 
 }  // namespace quillary::kinship

@@ -83,8 +83,8 @@ TEST(Kinship, TextbookValues) {
        },
        "o", "", 0.25},
       {"offspring of half siblings",
-       [](Family& f) { f.Child("x", "m", "d").Child("y", "m", "e").Child("o", "x", "y"); }, "o",
-       "", 0.125},
+       [](Family& f) { f.Child("x", "m", "d").Child("y", "m", "e").Child("o", "x", "y"); }, "o", "",
+       0.125},
       {"offspring of parent and child",
        [](Family& f) { f.Child("x", "m", "d").Child("o", "m", "x"); }, "o", "", 0.25},
       {"three generations of full-sib mating",
@@ -135,8 +135,7 @@ class WrightOracle {
         if (pa.back() != pb.back()) continue;
         bool disjoint = true;
         for (std::size_t i = 0; i + 1 < pa.size() && disjoint; ++i)
-          for (std::size_t j = 0; j + 1 < pb.size() && disjoint; ++j)
-            disjoint = pa[i] != pb[j];
+          for (std::size_t j = 0; j + 1 < pb.size() && disjoint; ++j) disjoint = pa[i] != pb[j];
         if (!disjoint) continue;
         const auto n = static_cast<int>(pa.size() + pb.size() - 2);
         sum += std::ldexp(1.0, -(n + 1)) * (1.0 + Inbreeding(pa.back()));

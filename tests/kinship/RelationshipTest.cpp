@@ -48,8 +48,8 @@ TEST(Relationship, NamedAsAGenealogistNamesThem) {
   const World w({C("Gm", "", ""), C("Gf", "", ""), C("Mo", "Gm", "Gf"), C("Un", "Gm", "Gf"),
                  C("Au", "Gm", "Gf"), C("Fa", "", ""), C("Fb", "", ""), C("Ch", "Mo", "Fa"),
                  C("Si", "Mo", "Fa"), C("Ha", "Mo", "Fb"), C("Co", "Au", "Un2"),
-                 C("Gc", "Si", "Ha2"), C("Gg", "Gc", ""), C("Rc", "Co", ""),
-                 C("Ma", "", "Un"), C("Xs", "", "Fa"), C("Zz", "", ""), C("Nn", "Gm", "Gf")});
+                 C("Gc", "Si", "Ha2"), C("Gg", "Gc", ""), C("Rc", "Co", ""), C("Ma", "", "Un"),
+                 C("Xs", "", "Fa"), C("Zz", "", ""), C("Nn", "Gm", "Gf")});
   struct Case {
     const char *a, *b, *words;
   };
@@ -81,8 +81,8 @@ TEST(Relationship, NamedAsAGenealogistNamesThem) {
 
 TEST(Relationship, DoubleCousinsAndSeveralLinesNearestFirst) {
   const World w({C("M1", "", ""), C("F1", "", ""), C("M2", "", ""), C("F2", "", ""),
-                 C("S1", "M1", "F1"), C("S2", "M1", "F1"), C("B1", "M2", "F2"),
-                 C("B2", "M2", "F2"), C("C1", "S1", "B1"), C("C2", "S2", "B2"),
+                 C("S1", "M1", "F1"), C("S2", "M1", "F1"), C("B1", "M2", "F2"), C("B2", "M2", "F2"),
+                 C("C1", "S1", "B1"), C("C2", "S2", "B2"),
                  // Half-siblings by their mother whose fathers are brothers.
                  C("Mu", "", ""), C("P1", "M1", "F1"), C("P2", "M1", "F1"), C("H1", "Mu", "P1"),
                  C("H2", "Mu", "P2")});

@@ -316,5 +316,69 @@ TEST_F(QuillaryTreeTest, WithoutADirectoryTheRegisteredOneIsLoaded) {
   EXPECT_EQ(run.out, WindowTree(mainDir, false, false));
 }
 
+TEST_F(QuillaryTreeTest, RelationshipAndInbreeding) {
+  support::TempDir world;
+  struct C {
+    const char *id, *name, *mother, *father;
+  };
+  for (const C& c :
+       {C{"1MUM", "Mum", "", ""}, C{"1DAD", "Dad", "", ""}, C{"2ANN", "Ann", "1MUM", "1DAD"},
+        C{"3BEN", "Ben", "1MUM", "1DAD"}, C{"4CYY", "Cy", "2ANN", "3BEN"}, C{"5DUP", "Dup", "", ""},
+        C{"6DUP", "Dup", "", ""}})
+    demo::WriteExpFile(
+        world / (std::string(c.id) + ".exp"),
+        {.genomeId = c.id, .motherId = c.mother, .fatherId = c.father, .name = c.name});
+  const std::string w = world.str();
+
+  Outcome run = Tree({"--relationship", "Ann", "ben", w}, registry);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "kinship 0.25\n"
+            "Ann (2ANN) is Ben (3BEN)'s full sister, through Mum (1MUM) and Dad (1DAD), "
+            "1 generation above each\n");
+  run = Tree({"--relationship", "2ann", "Cy", w}, registry);
+  EXPECT_EQ(run.out,
+            "kinship 0.375\n"
+            "Ann (2ANN) is Cy (4CYY)'s mother, 1 generation apart\n"
+            "Ann (2ANN) is Cy (4CYY)'s aunt, through Mum (1MUM) and Dad (1DAD), 1 generation "
+            "above Ann (2ANN) and 2 above Cy (4CYY)\n");
+  run = Tree({"--format=json", "--relationship", "Ann", "Cy", w}, registry);
+  EXPECT_EQ(run.out.rfind("{\"a\":{\"identifier\":\"2ANN\",\"name\":\"Ann\"},"
+                          "\"b\":{\"identifier\":\"4CYY\",\"name\":\"Cy\"},\"kinship\":0.375,"
+                          "\"lines\":[\n{\"relationship\":\"mother\",\"pair\":\"parent and child\","
+                          "\"generations\":[0,1],\"ancestors\":[{\"identifier\":\"2ANN\",",
+                          0),
+            0u)
+      << run.out;
+
+  run = Tree({"--inbreeding", w}, registry);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n', run.out.find('\n') + 1) + 1),
+            "0.25\t4CYY\tCy\n0\t6DUP\tDup\n")
+      << "highest first, then the catalogue's order";
+  run = Tree({"--inbreeding", "--format", "json", w}, registry);
+  EXPECT_EQ(run.out.substr(0, 45), "[\n{\"F\":0.25,\"identifier\":\"4CYY\",\"name\":\"Cy\"},");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } errors[] = {
+      {{"--relationship", "Dup", "Ann", w},
+       "quillary-tree: 2 creatures are named 'Dup': Dup (6DUP), Dup (5DUP); give an identifier\n"},
+      {{"--relationship", "Ann", "Nobody", w},
+       "quillary-tree: no creature has the identifier or the name 'Nobody'\n"},
+      {{"--relationship", "Ann", "Ben", "--format", "gedcom", w},
+       "quillary-tree: --relationship and --inbreeding go alone, as text or json\n"},
+      {{"--relationship", "Ann", "Ben", "--inbreeding", w},
+       "quillary-tree: --relationship and --inbreeding go alone, as text or json\n"},
+  };
+  for (const auto& e : errors) {
+    run = Tree(e.args, registry);
+    EXPECT_EQ(run.status, 2) << ::testing::PrintToString(e.args);
+    EXPECT_EQ(run.err, e.err);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace quillary

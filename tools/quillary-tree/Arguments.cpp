@@ -70,9 +70,22 @@ const std::vector<Option>& Table() {
              {"json", Format::kJson},
              {"gedcom", Format::kGedcom},
              {"dot", Format::kDot}},
-            "the view as indented text (the default) or JSON, or the whole population as a "
+            "the view (or --relationship, --inbreeding) as indented text (the default) or JSON, "
+            "or the whole population as a "
             "GEDCOM 5.5.1 file or a Graphviz graph"),
       {"--depth", {"N"}, "only N levels below the top-level creatures", Levels(&Arguments::depth)},
+      {"--relationship",
+       {"A", "B"},
+       "how A and B are related (each a genome identifier or a name only one creature has): "
+       "their kinship, then each line of descent between them",
+       [](Arguments& args, Values values) -> std::optional<std::string> {
+         args.relationship.emplace(values[0], values[1]);
+         return std::nullopt;
+       }},
+      {"--inbreeding",
+       {},
+       "every creature's inbreeding coefficient, highest first",
+       SetTrue(&Arguments::inbreeding)},
       {"--help", {}, "print this help and exit", SetTrue(&Arguments::help), true},
       {"--version", {}, "print the version and exit", SetTrue(&Arguments::version), true},
   };

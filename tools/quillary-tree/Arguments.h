@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct Arguments {
   bool fileNames = false;
   std::size_t depth = kAllLevels;
   std::optional<std::string> mainDirectory;
+  // Instead of a view: how two creatures are related, or every creature's inbreeding.
+  std::optional<std::pair<std::string, std::string>> relationship;
+  bool inbreeding = false;
 };
 
 // Why a command line was refused, for the message before the hint to try --help.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "KinshipCommands.h"
 #include "TreePrinter.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
@@ -91,6 +92,24 @@ bool PrintView(const CreatureRecord* first, const Arguments& args, std::FILE* ou
   return printer.ok();
 }
 
+// --relationship or --inbreeding; a usage error when a creature is not named clearly.
+int PrintKinship(const CreatureRecord* first, const Arguments& args, std::FILE* out,
+                 std::FILE* err) {
+  const PopulationGraph graph(first);
+  const bool json = args.format == Format::kJson;
+  if (!args.relationship) return PrintInbreeding(graph, json, out) ? kPrinted : kWriteFailed;
+  const auto a = FindCreature(graph, args.relationship->first);
+  const auto b = FindCreature(graph, args.relationship->second);
+  for (const auto* found : {&a, &b})
+    if (const auto* error = std::get_if<std::string>(found)) {
+      std::fprintf(err, "%s: %s\n", kProgramName.data(), error->c_str());
+      return kUsageError;
+    }
+  return PrintRelationship(graph, std::get<std::uint32_t>(a), std::get<std::uint32_t>(b), json, out)
+             ? kPrinted
+             : kWriteFailed;
+}
+
 }  // namespace
 
 int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
@@ -103,6 +122,13 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
     return kUsageError;
   }
   const Arguments& args = std::get<Arguments>(parsed);
+  const bool kinship = args.relationship || args.inbreeding;
+  if (kinship && ((args.relationship && args.inbreeding) ||
+                  (args.format != Format::kText && args.format != Format::kJson))) {
+    std::fprintf(err, "%s: --relationship and --inbreeding go alone, as text or json\n",
+                 kProgramName.data());
+    return kUsageError;
+  }
   if (args.help || args.version) {
     const std::string text =
         args.help ? HelpText() : std::string(kProgramName).append(" " QUILLARY_VERSION "\n");
@@ -129,14 +155,18 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
     status = kNothingFound;
   } else {
     errno = 0;
-    const bool written = args.format == Format::kGedcom || args.format == Format::kDot
-                             ? PrintFamilyFile(m_pFirstCreature, args.format, out)
-                             : PrintView(m_pFirstCreature, args, out);
-    if (!written) {
+    if (kinship) {
+      status = PrintKinship(m_pFirstCreature, args, out, err);
+    } else {
+      const bool written = args.format == Format::kGedcom || args.format == Format::kDot
+                               ? PrintFamilyFile(m_pFirstCreature, args.format, out)
+                               : PrintView(m_pFirstCreature, args, out);
+      status = written ? kPrinted : kWriteFailed;
+    }
+    if (status == kWriteFailed) {
       // A reader that has gone (`| head`) is the end it asked for: said by the status only.
       if (errno != EPIPE)
         std::fprintf(err, "%s: the output could not be written\n", kProgramName.data());
-      status = kWriteFailed;
     }
   }
   FreeCatalogue(m_pFirstCreature);
