@@ -43,8 +43,9 @@ int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
                         CreatureRecord** head, ProgressControl* progress) {
   const bool reading = head && progress;
   int count = 0;
-  // Every directory already walked, by identity: a link back into the walk, or two links to
-  // one directory, would otherwise walk it again, in the worst case without end.
+  // Every directory already walked, by identity: links are not entered, but a bind mount or a
+  // file system that reports no links could still lead the walk back, in the worst case
+  // without end.
   std::unordered_set<files::DirectoryId, DirectoryIdHash> walked;
   // The walk keeps its own stack, so a tree thousands of levels deep cannot exhaust the
   // program's; its order is that of a recursive walk.

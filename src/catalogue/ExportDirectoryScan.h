@@ -12,8 +12,9 @@ namespace quillary {
 // directory below it: a directory's own entries first, then each subdirectory in full, in name
 // order (the same on every platform). Given both `head` and `progress` it is the reading pass: each
 // entry goes to ReadCreatureFile and the bar is stepped once per entry, whatever the reader made of
-// it. Lacking either it only counts. A directory that cannot be read contributes nothing; each
-// directory is walked at most once, so links that lead back into the walk end it.
+// it. Lacking either it only counts. A directory that cannot be read contributes nothing. The walk
+// stays in `directory` (which may itself be a link): a link to a directory below it is not
+// entered, and each directory is walked at most once.
 int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
                         CreatureRecord** head, ProgressControl* progress);
 

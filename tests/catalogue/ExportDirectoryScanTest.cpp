@@ -83,13 +83,27 @@ TEST_F(ScanTest, DirectoryNamedExpIsCountedAndWalked) {
   EXPECT_EQ(NamesFromHead(), std::vector<std::string>{"inner"});
 }
 
-TEST_F(ScanTest, LinksBackIntoTheWalkEndIt) {
-  Exp("a/x.exp", "x");
-  fs::create_directory_symlink(dir.path(), dir / "a" / "loop");
-  fs::create_directory_symlink(dir / "a", dir / "again");
-  fs::create_directory_symlink(dir / "missing", dir / "dangling");
-  // Each directory is walked once, however many links lead to it.
-  EXPECT_EQ(Read(dir.str()), 1);
+TEST_F(ScanTest, TheWalkStaysInItsFolderThoughTheFolderMayBeALink) {
+  Exp("game/a.exp", "a");
+  Exp("game/sub/b.exp", "b");
+  Exp("elsewhere/o.exp", "o");
+  // Links to directories inside the walk are not entered: out of it, back into it, to a
+  // directory it walks anyway, or to nothing.
+  fs::create_directory_symlink(dir / "elsewhere", dir / "game" / "out");
+  fs::create_directory_symlink(dir.path(), dir / "game" / "sub" / "loop");
+  fs::create_directory_symlink(dir / "game" / "sub", dir / "game" / "again");
+  fs::create_directory_symlink(dir / "missing", dir / "game" / "dangling");
+  // A link to an exported file is a file like any other.
+  fs::create_symlink(dir / "elsewhere" / "o.exp", dir / "game" / "linked.exp");
+  // The main directory itself may be a link.
+  fs::create_directory_symlink(dir / "game", dir / "main");
+  for (const char* main : {"game", "main"}) {
+    FreeCatalogue(head);
+    EXPECT_EQ(Read((dir / main).string()), 3) << main;
+    auto names = NamesFromHead();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "o"})) << main;
+  }
 }
 
 TEST_F(ScanTest, MissingAndUnreadableDirectoriesContributeNothing) {

@@ -34,8 +34,9 @@ target_compile_options(quillary_core_tests PRIVATE -Wno-restrict)
 
 # Tests of those files that cannot hold on Windows, by name:
 set(QUILLARY_WINDOWS_LEFT_OUT
-  # Directory symbolic links: Wine cannot make them, and Windows walks do not enter them.
-  ScanTest.LinksBackIntoTheWalkEndIt
+  # Directory symbolic links: Wine cannot make them (compare-quillary-tree.sh makes them on the
+  # host and checks that the walk under Wine does not enter them).
+  ScanTest.TheWalkStaysInItsFolderThoughTheFolderMayBeALink
   # Permissions that lock a directory are POSIX's; Windows has access lists.
   ScanTest.MissingAndUnreadableDirectoriesContributeNothing
 )

@@ -12,6 +12,10 @@ wineboot -i >/dev/null 2>&1
 creatures="$prefix/drive_c/Creatures"
 mkdir -p "$creatures/Genetics"
 cp -r "$real_exp"/. "$creatures/"
+# A link to a folder outside, which neither walk may enter.
+mkdir -p "$prefix/elsewhere"
+find "$real_exp" -iname '*.exp' -print -quit | xargs -I{} cp {} "$prefix/elsewhere/outside.exp"
+ln -s "$prefix/elsewhere" "$creatures/out"
 key='HKLM\Software\Millennium Interactive\Creatures\1.0'
 wine reg add "$key" /v "Main Directory" /t REG_SZ /d 'C:\Creatures\' /f /reg:32 >/dev/null
 wine reg add "$key" /v "Genetics Directory" /t REG_SZ /d 'C:\Creatures\Genetics\' /f /reg:32 >/dev/null
@@ -30,6 +34,10 @@ for view in ancestors descendants; do
     fi
   done
 done
+if wine "$windows_tree" --file-names | grep -F 'outside.exp'; then
+  echo "the walk under Wine entered a link to a folder" >&2
+  status=1
+fi
 wineserver -k
 rm -rf "$prefix"
 exit $status

@@ -30,9 +30,10 @@ struct DirectoryId {
 
 struct DirectoryEntry {
   std::string name;
-  // The entry is a directory to walk: on POSIX systems a directory or a link that leads to one
-  // (the walk remembers where it has been); on Windows a directory that is not a junction or a
-  // symbolic link.
+  // The entry is a directory to walk: a directory itself, never a link to one (a symbolic link,
+  // or on Windows a junction). A walk that followed them would leave its folder: a Wine prefix's
+  // dosdevices/z: leads to the whole host, every Windows profile's "Application Data" back to
+  // its own parent.
   bool isDirectory = false;
 };
 
@@ -127,7 +128,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // The entries of one directory; an error when it cannot be read (missing, not a directory,
-  // no permission, a path too long for the platform).
+  // no permission, a path too long for the platform). `path` itself may be a link to one.
   virtual FileResult<DirectoryListing> ListDirectory(const std::string& path) = 0;
 
   // Whether anything (a file, a directory, anything else) exists at `path`.

@@ -208,11 +208,11 @@ FileResult<DirectoryListing> PosixFileSystem::ListDirectory(const std::string& p
   while (const dirent* entry = ::readdir(dir.get())) {
     if (IsDotOrDotDot(entry->d_name)) continue;
     bool isDirectory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      // The type is not in the entry, or it is a link: ask where it leads.
-      struct stat target {};
-      isDirectory =
-          ::fstatat(::dirfd(dir.get()), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+    if (entry->d_type == DT_UNKNOWN) {
+      // The type is not in the entry: ask, of the entry itself and not where a link leads.
+      struct stat own {};
+      isDirectory = ::fstatat(::dirfd(dir.get()), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(own.st_mode);
     }
     listing.entries.push_back({entry->d_name, isDirectory});
   }

@@ -150,9 +150,7 @@ FileResult<DirectoryListing> WindowsFileSystem::ListDirectory(const std::string&
   do {
     const std::string_view name = data.cFileName;
     if (name == "." || name == "..") continue;
-    // Junctions and symbolic links are not entered: every profile's "Application Data"
-    // junction leads back to its own parent, and under Wine the profile's folders lead into
-    // the host's home, and from there to the whole host through the prefix's drive links.
+    // Junctions and symbolic links are not entered (see DirectoryEntry).
     const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     listing.entries.push_back({data.cFileName, isDirectory});
