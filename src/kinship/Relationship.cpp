@@ -137,11 +137,11 @@ std::string Prefixed(const std::string& prefix, const std::string& words) {
   return prefix + words.substr(0, at) + " or " + prefix + words.substr(at + 4);
 }
 
-// "half-" before a single word ("half-sister"), "half " before more ("half first cousin").
+// "half-" before a plain word ("half-sister"), "half " before more ("half first cousin",
+// "half great-aunt").
 std::string Half(const std::string& words) {
-  const auto at = words.find(" or ");
-  const std::string first = words.substr(0, at);
-  return Prefixed(first.find(' ') == std::string::npos ? "half-" : "half ", words);
+  const std::string first = words.substr(0, words.find(" or "));
+  return Prefixed(first.find_first_of(" -") == std::string::npos ? "half-" : "half ", words);
 }
 
 }  // namespace

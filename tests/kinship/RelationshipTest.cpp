@@ -68,6 +68,8 @@ TEST(Relationship, NamedAsAGenealogistNamesThem) {
            Case{"Nn", "Ch", "aunt or uncle"},
            Case{"Ch", "Un", "niece or nephew"},
            Case{"Au", "Gc", "great-aunt"},
+           Case{"Ha", "Gc", "half-aunt or half-uncle"},
+           Case{"Ha", "Gg", "half great-aunt or half great-uncle"},
            Case{"Ch", "Co", "first cousin"},
            Case{"Ch", "Rc", "first cousin once removed"},
            Case{"Gc", "Rc", "second cousin"},

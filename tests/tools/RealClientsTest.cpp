@@ -15,6 +15,7 @@
 #include "catalogue/CatalogueLoad.h"
 #include "family/PopulationGraph.h"
 #include "support/FileText.h"
+#include "support/RealClients.h"
 #include "support/TempDir.h"
 #include "testing/MemoryRegistry.h"
 #include "testing/RecordingWindow.h"
@@ -24,15 +25,6 @@ namespace quillary {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Have(const char* program) {
-  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-#define REQUIRE_CLIENT(program)                                                         \
-  if (!Have(program)) {                                                                 \
-    if (std::getenv("QUILLARY_REQUIRE_CLIENTS")) FAIL() << program " is not installed"; \
-    GTEST_SKIP() << program " is not installed";                                        \
-  }
 
 // quillary-tree --format FORMAT DIR, into the file `to`.
 void Export(const std::string& format, const fs::path& dir, const fs::path& to) {
