@@ -1,53 +1,61 @@
+// quillary-tree's printing walk of the lineage model, without the load before it: a whole view
+// of N generated records, ten generations deep, as text or JSON into /dev/null. The counter
+// `lines` is the number of items printed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "Populations.h"
+#include "TreePrinter.h"
 #include "catalogue/ParentLinks.h"
-#include "trees/AncestorView.h"
-#include "trees/DescendantView.h"
+#include "trees/LineageModel.h"
 
 namespace quillary::bench {
 namespace {
 
-// A tree control that takes each item as a real one would (it reads the label) but keeps
-// nothing: a view of 100,000 records has tens of millions of items.
-class CountingTree final : public TreeControl {
- public:
-  std::size_t items = 0;
-  std::size_t bytes = 0;
-  void SetRedraw(bool) override {}
-  void DeleteAllItems() override { items = bytes = 0; }
-  TreeItem InsertItem(TreeItem, std::string_view label, int picture) override {
-    bytes += label.size() + static_cast<std::size_t>(picture);
-    return ++items;
-  }
-  void SortTopLevel() override {}
-};
+ssize_t CountLines(void* cookie, const char* data, size_t size) {
+  *static_cast<long*>(cookie) += std::count(data, data + size, '\n');
+  return static_cast<ssize_t>(size);
+}
 
-template <typename Show>
-void View(benchmark::State& state, Show show) {
+void Print(benchmark::State& state, LineageView view, tree_tool::TreeForm form) {
   const Population population(static_cast<std::size_t>(state.range(0)));
   LinkParents(population.head);
   AppendGrendelRecord(population.head);
-  CountingTree tree;
-  std::size_t items = 0;
+  std::FILE* out = std::fopen("/dev/null", "wb");
+  long lines = 0;
   for (auto _ : state) {
-    show(tree, population.head);
-    items += tree.items;
-    benchmark::DoNotOptimize(tree.bytes);
+    LineageModel model(population.head, view, false);
+    benchmark::DoNotOptimize(tree_tool::PrintLineage(model, out, form));
   }
-  state.counters["items"] = static_cast<double>(tree.items);
-  state.counters["items_per_second"] =
-      benchmark::Counter(static_cast<double>(items), benchmark::Counter::kIsRate);
+  std::fclose(out);
+  // The lines of one view, counted as the text form passes.
+  {
+    LineageModel model(population.head, view, false);
+    cookie_io_functions_t count = {nullptr, CountLines, nullptr, nullptr};
+    std::FILE* counted = ::fopencookie(&lines, "w", count);
+    tree_tool::PrintLineage(model, counted, tree_tool::TreeForm::kText);
+    std::fclose(counted);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
-void BM_AncestorView(benchmark::State& state) {
-  View(state, [](TreeControl& tree, const CreatureRecord* first) { ShowAncestors(tree, first); });
+void BM_PrintAncestorsText(benchmark::State& state) {
+  Print(state, LineageView::kAncestors, tree_tool::TreeForm::kText);
 }
-void BM_DescendantView(benchmark::State& state) {
-  View(state, [](TreeControl& tree, const CreatureRecord* first) { ShowDescendants(tree, first); });
+void BM_PrintAncestorsJson(benchmark::State& state) {
+  Print(state, LineageView::kAncestors, tree_tool::TreeForm::kJson);
 }
-BENCHMARK(BM_AncestorView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DescendantView)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_PrintDescendantsText(benchmark::State& state) {
+  Print(state, LineageView::kDescendants, tree_tool::TreeForm::kText);
+}
+BENCHMARK(BM_PrintAncestorsText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintAncestorsJson)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintDescendantsText)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillary::bench

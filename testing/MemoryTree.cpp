@@ -6,20 +6,15 @@
 
 namespace quillary {
 
-void MemoryTree::DeleteAllItems() {
-  items_.clear();
-  topLevel_.clear();
-}
-
-TreeItem MemoryTree::InsertItem(TreeItem parent, std::string_view label, int picture) {
+MemoryTree::Handle MemoryTree::Insert(Handle parent, std::string_view label, int picture) {
   items_.push_back({std::string(label), picture, {}});
   const std::size_t index = items_.size() - 1;
-  if (parent == kNoItem) {
+  if (parent == kTop) {
     topLevel_.push_back(index);
   } else {
     items_[parent - 1].children.push_back(index);
   }
-  return index + 1;  // handles start at 1: 0 is kNoItem
+  return index + 1;  // handles start at 1: 0 is kTop
 }
 
 void MemoryTree::SortTopLevel() {

@@ -1,34 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "trees/TreeControl.h"
 
 namespace quillary {
 
-// A tree control that keeps its items in memory: for the tests, the benchmarks and the views'
-// text form.
-class MemoryTree final : public TreeControl {
+// A tree of labelled items held in memory, as the eager views build it: for the tests and the
+// views' text form.
+class MemoryTree {
  public:
+  // An item's number; kTop stands for the top level as a parent.
+  using Handle = std::size_t;
+  static constexpr Handle kTop = 0;
+
   struct Item {
     std::string label;
     int picture = 0;
     std::vector<std::size_t> children;  // indices into items()
   };
 
-  void SetRedraw(bool on) override {
-    redrawOn_ = on;
-    ++redrawSwitches_;
-  }
-  void DeleteAllItems() override;
-  TreeItem InsertItem(TreeItem parent, std::string_view label, int picture) override;
-  void SortTopLevel() override;
+  // Appends an item after `parent`'s last child.
+  Handle Insert(Handle parent, std::string_view label, int picture);
+  // Reorders the top-level items by label (LabelLess), keeping equal labels in their order.
+  void SortTopLevel();
 
   const std::vector<Item>& items() const { return items_; }
   const std::vector<std::size_t>& topLevel() const { return topLevel_; }
-  bool redrawOn() const { return redrawOn_; }
-  int redrawSwitches() const { return redrawSwitches_; }
 
   // Every item in display order, one per line: two spaces per level, the label, and the
   // picture after a tab when `withPictures`.
@@ -37,8 +36,6 @@ class MemoryTree final : public TreeControl {
  private:
   std::vector<Item> items_;
   std::vector<std::size_t> topLevel_;
-  bool redrawOn_ = true;
-  int redrawSwitches_ = 0;
 };
 
 }  // namespace quillary

@@ -25,6 +25,8 @@
 
 namespace quillary {
 
+int g_bShowFileNames = 0;
+
 using namespace quillary::resources;
 
 namespace {

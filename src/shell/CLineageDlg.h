@@ -17,6 +17,10 @@
 
 namespace quillary {
 
+// The File Names option, process-wide: 0 at start, then the check box's state as it last
+// reported it (1 checked). The window passes it on to every view it builds.
+extern int g_bShowFileNames;
+
 // The texts of the main window.
 inline constexpr std::string_view kRegisteredPathNotFound = "Registered path not found";
 inline constexpr std::string_view kWorldNotDetected =

@@ -7,26 +7,15 @@
 #include "catalogue/CreatureRecord.h"
 #include "trees/ItemRules.h"
 #include "trees/RecordIndexes.h"
-#include "trees/TreeControl.h"
 
 namespace quillary {
 
-// Rebuilds `tree` as the ancestor view of the catalogue that starts at `first`: one top-level
-// item per record, each with its whole ancestry beneath it, the top level sorted.
-void ShowAncestors(TreeControl& tree, const CreatureRecord* first);
-
-// The ancestor view of one catalogue, prepared once: the labels of each record's mother and
-// father items (which depend only on the record) and its parents' positions.
+// The ancestor view of one catalogue, prepared once for the lineage model: the labels of each
+// record's mother and father items (which depend only on the record, never on the file names
+// option) and its parents' positions.
 class AncestorView {
  public:
   explicit AncestorView(const CreatureRecord* first);
-
-  // Inserts the item of `record` (none: an absent parent, named by `identifier`) of kind
-  // `kind` under `parent`, and beneath it the record's ancestry: its mother's line, then its
-  // father's. A record already on the path from the top-level item down to `parent`'s record
-  // is shown but not descended into again, so links that lead round in a circle end.
-  void AddAncestorItems(TreeControl& tree, const CreatureRecord* record, TreeItem parent,
-                        AncestorKind kind, std::string_view identifier) const;
 
   // A parent item beneath a record: the parent's position (kAbsent: not in the catalogue, a
   // leaf), its label and its kind.
@@ -41,8 +30,7 @@ class AncestorView {
     int count = 0;
   };
   // The items beneath the record at `position`, in order: its mother's, then its father's,
-  // each unless the parent has the record's own identifier. Every walk of the view, eager or
-  // lazy, takes a record's items from here.
+  // each unless the parent has the record's own identifier.
   ParentItems ParentsAt(std::uint32_t position) const;
   std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
     return positions_.Find(record);

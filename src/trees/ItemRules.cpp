@@ -6,8 +6,6 @@
 
 namespace quillary {
 
-int g_bShowFileNames = 0;
-
 namespace {
 
 void CutToLimit(std::string& label) { label.resize(Utf8Prefix(label, kMaxLabelBytes).size()); }

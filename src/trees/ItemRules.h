@@ -9,9 +9,6 @@
 // items a record has. A view that fills its tree lazily uses these very rules.
 namespace quillary {
 
-// Process-wide: the File Names option, 0 at start; read afresh by every rebuild.
-extern int g_bShowFileNames;
-
 // Labels are UTF-8 and at most this many bytes; a longer one is cut at a character boundary.
 inline constexpr std::size_t kMaxLabelBytes = 519;
 

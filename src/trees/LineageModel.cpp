@@ -8,16 +8,12 @@
 namespace quillary {
 
 LineageModel::LineageModel(const CreatureRecord* first, LineageView view, bool showFileNames) {
-  // The prepared views read the option as it is now.
-  const int savedShowFileNames = g_bShowFileNames;
-  g_bShowFileNames = showFileNames ? 1 : 0;
   if (view == LineageView::kAncestors) {
     ancestors_ = std::make_unique<AncestorView>(first);
   } else {
-    descendants_ = std::make_unique<DescendantView>(first);
+    descendants_ = std::make_unique<DescendantView>(first, showFileNames);
   }
-  const auto order = TopLevelOrder(first);
-  g_bShowFileNames = savedShowFileNames;
+  const auto order = TopLevelOrder(first, showFileNames);
 
   topLabels_.reserve(order.size());
   for (const CreatureRecord* record : order) {
@@ -62,19 +58,17 @@ bool LineageModel::HasChildren(Item item) const {
 std::size_t LineageModel::ChildCount(Item item) {
   if (items_[item].firstChild != kNotMade) return items_[item].childCount;
   const auto first = static_cast<std::uint32_t>(items_.size());
-  std::uint32_t count = 0;
-  if (HasChildren(item)) {
-    const std::uint32_t position = items_[item].position;
+  const std::uint32_t position = items_[item].position;
+  if (position != kAbsent && !items_[item].repeat) {
     auto add = [&](std::uint32_t child, std::string_view label, int picture) {
-      Node node;
+      Node& node = items_.emplace_back();
       node.parent = item;
-      node.row = count++;
+      node.row = static_cast<std::uint32_t>(items_.size() - 1 - first);
       node.position = child;
       node.label = label;
       node.picture = static_cast<std::int8_t>(picture);
-      // The loop cut of the rebuilt views: a record met again on its own path is a leaf.
+      // The loop cut: a record met again on its own path is a leaf.
       node.repeat = child != kAbsent && OnPath(item, child);
-      items_.push_back(node);
     };
     if (ancestors_) {
       const auto parents = ancestors_->ParentsAt(position);
@@ -88,12 +82,19 @@ std::size_t LineageModel::ChildCount(Item item) {
   }
   Node& node = items_[item];  // `items_` may have grown
   node.firstChild = first;
-  node.childCount = count;
-  return count;
+  node.childCount = static_cast<std::uint32_t>(items_.size() - first);
+  return node.childCount;
 }
 
-LineageModel::Item LineageModel::Child(Item item, std::size_t row) const {
-  return items_[item].firstChild + static_cast<Item>(row);
+bool LineageModel::ForgetChildren(Item item) {
+  Node& node = items_[item];
+  if (item == kRoot) return false;  // the top level is made with the model, once
+  if (node.firstChild == kNotMade) return true;
+  if (node.firstChild + node.childCount != items_.size()) return false;
+  items_.resize(node.firstChild);
+  node.firstChild = kNotMade;
+  node.childCount = 0;
+  return true;
 }
 
 }  // namespace quillary

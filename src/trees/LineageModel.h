@@ -16,10 +16,12 @@ class DescendantView;
 
 enum class LineageView { kAncestors, kDescendants };
 
-// One view of the catalogue as a tree whose items are made when they are first asked for: the
-// same items, in the same order, with the same labels, pictures and loop cut as the rebuilt
-// views (ShowAncestors, ShowDescendants), from the same prepared views. An ancestry doubles
-// with each generation, so the whole tree is never made: only the items someone looked at.
+// One view of the catalogue as a tree whose items are made when they are first asked for. It
+// is the one walk of the views, for the window and for quillary-tree alike: the top level
+// sorted, beneath each record its parents (ancestors) or its children (descendants) from the
+// prepared views, and the loop cut: a record met again on its own path is shown but not
+// descended into. An ancestry doubles with each generation, so the whole tree is never made:
+// only the items someone looked at, or the path a printing walk is on.
 //
 // Items are numbered; kRoot is the invisible root above the top level. Numbers stay valid for
 // the model's life. Records are read only while the model is made: it keeps copies of what it
@@ -41,7 +43,9 @@ class LineageModel {
   // How many items stand beneath `item`; makes them the first time.
   std::size_t ChildCount(Item item);
   // The item at `row` beneath `item`; ChildCount(item) must have been asked before.
-  Item Child(Item item, std::size_t row) const;
+  Item Child(Item item, std::size_t row) const {
+    return items_[item].firstChild + static_cast<Item>(row);
+  }
   Item Parent(Item item) const { return items_[item].parent; }
   std::size_t Row(Item item) const { return items_[item].row; }
   std::string_view Label(Item item) const { return items_[item].label; }
@@ -53,6 +57,12 @@ class LineageModel {
     if (item == kRoot || position == kAbsent) return std::nullopt;
     return position;
   }
+  // Forgets the items beneath `item` when they are the last ones made, as they are when a walk
+  // that goes depth first leaves `item` after forgetting what lay beneath each of them: such a
+  // walk keeps only its path and the siblings along it. They are made again, with new numbers,
+  // when next asked for. False, and nothing forgotten, when other items were made after them,
+  // and for the root.
+  bool ForgetChildren(Item item);
   // How many items have been made so far, the root included.
   std::size_t MadeCount() const { return items_.size(); }
 

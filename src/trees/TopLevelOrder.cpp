@@ -10,7 +10,7 @@ namespace quillary {
 
 bool LabelLess(std::string_view a, std::string_view b) { return CompareForDisplay(a, b) < 0; }
 
-std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first) {
+std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first, bool showFileNames) {
   struct Entry {
     std::string label;
     const CreatureRecord* record;
@@ -18,7 +18,7 @@ std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first) {
   std::vector<Entry> entries;
   for (const CreatureRecord* r = first; r; r = r->pNext) {
     Entry e{{}, r};
-    ComposeCreatureLabel(e.label, *r, g_bShowFileNames != 0);
+    ComposeCreatureLabel(e.label, *r, showFileNames);
     entries.push_back(std::move(e));
   }
   std::stable_sort(entries.begin(), entries.end(),

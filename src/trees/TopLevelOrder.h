@@ -11,7 +11,8 @@ namespace quillary {
 // their order.
 bool LabelLess(std::string_view a, std::string_view b);
 
-// The records in the order of their top-level items after the sort of a view.
-std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first);
+// The records in the order of their top-level items after the sort of a view, their labels
+// with file names when `showFileNames`.
+std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first, bool showFileNames);
 
 }  // namespace quillary

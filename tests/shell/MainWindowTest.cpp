@@ -26,10 +26,8 @@
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
 #include "support/TempDir.h"
+#include "testing/EagerViews.h"
 #include "testing/MemoryRegistry.h"
-#include "testing/MemoryTree.h"
-#include "trees/AncestorView.h"
-#include "trees/DescendantView.h"
 
 namespace quillary {
 namespace {
@@ -100,14 +98,13 @@ class MainWindowTest : public ::testing::Test {
   QTreeView& Tree() { return *Control<QTreeView>(kTree); }
   std::string Status() { return Control<QLabel>(kStatusLine)->toolTip().toStdString(); }
 
-  // The view as the core builds it from the window's catalogue.
+  // The view of the window's catalogue as the eager views build it, with file names as the
+  // window's option has them.
   std::string Expected(bool descendants) {
-    MemoryTree tree;
-    if (descendants)
-      quillary::ShowDescendants(tree, window->m_pFirstCreature);
-    else
-      quillary::ShowAncestors(tree, window->m_pFirstCreature);
-    return tree.Render(false);
+    const bool fileNames = g_bShowFileNames != 0;
+    return (descendants ? support::DescendantTree(window->m_pFirstCreature, fileNames)
+                        : support::AncestorTree(window->m_pFirstCreature, fileNames))
+        .Render(false);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <sstream>
 
@@ -11,11 +12,9 @@
 #include "catalogue/GameInstallation.h"
 #include "platform/files/FileSystem.h"
 #include "support/TempDir.h"
+#include "testing/EagerViews.h"
 #include "testing/MemoryRegistry.h"
-#include "testing/MemoryTree.h"
 #include "testing/RecordingWindow.h"
-#include "trees/AncestorView.h"
-#include "trees/DescendantView.h"
 
 namespace quillary {
 namespace {
@@ -45,40 +44,36 @@ Outcome Tree(std::vector<std::string> args, Registry& registry) {
   return {status, Contents(out), Contents(err)};
 }
 
-// The window's tree after a load of `mainDir` and a click on the view, as the companion prints it.
-std::string WindowTree(std::string mainDir, bool descendants, bool fileNames) {
+// The view of a load of `mainDir` as the eager views, the oracle, build it.
+MemoryTree EagerTree(std::string mainDir, bool descendants, bool fileNames) {
   support::RecordingWindow window;
   CreatureRecord* head = nullptr;
-  g_bShowFileNames = fileNames;
   LoadCatalogue(mainDir, head, window);
-  MemoryTree tree;
-  if (descendants)
-    ShowDescendants(tree, head);
-  else
-    ShowAncestors(tree, head);
-  g_bShowFileNames = 0;
+  MemoryTree tree = descendants ? support::DescendantTree(head, fileNames)
+                                : support::AncestorTree(head, fileNames);
   FreeCatalogue(head);
-  return tree.Render(false);
+  return tree;
 }
 
-// The same tree in the companion's JSON form.
+// The tree as the companion prints it in text.
+std::string WindowTree(std::string mainDir, bool descendants, bool fileNames) {
+  return EagerTree(std::move(mainDir), descendants, fileNames).Render(false);
+}
+
+// The same tree in the companion's JSON form: one item a line, its closing brackets at the end
+// of its last descendant's line.
 std::string Json(const MemoryTree& tree) {
   std::string out = "[";
-  std::function<void(std::size_t)> item = [&](std::size_t i) {
+  std::function<void(std::size_t, bool)> item = [&](std::size_t i, bool first) {
     const auto& it = tree.items()[i];
+    out += first ? "\n" : ",\n";
     out += "{\"label\":\"" + it.label + "\",\"picture\":" + std::to_string(it.picture) +
            ",\"children\":[";
-    for (std::size_t k = 0; k < it.children.size(); ++k) {
-      if (k) out += ',';
-      item(it.children[k]);
-    }
+    for (std::size_t k = 0; k < it.children.size(); ++k) item(it.children[k], k == 0);
     out += "]}";
   };
-  for (std::size_t k = 0; k < tree.topLevel().size(); ++k) {
-    if (k) out += ',';
-    item(tree.topLevel()[k]);
-  }
-  return out + "]\n";
+  for (std::size_t k = 0; k < tree.topLevel().size(); ++k) item(tree.topLevel()[k], k == 0);
+  return out + "\n]\n";
 }
 
 class QuillaryTreeTest : public ::testing::Test {
@@ -102,20 +97,12 @@ TEST_F(QuillaryTreeTest, PrintsTheWindowsTreeInEveryViewAndForm) {
           << (descendants ? "descendants" : "ancestors") << (fileNames ? " with file names" : "");
     }
   }
-  EXPECT_EQ(g_bShowFileNames, 0) << "the flag is the companion's only while it runs";
 }
 
 TEST_F(QuillaryTreeTest, JsonHoldsLabelsPicturesAndChildren) {
   const Outcome run = Tree({"--format", "json", "--view", "descendants", mainDir}, registry);
   ASSERT_EQ(run.status, 0);
-  std::string main = mainDir;
-  support::RecordingWindow window;
-  CreatureRecord* head = nullptr;
-  LoadCatalogue(main, head, window);
-  MemoryTree tree;
-  ShowDescendants(tree, head);
-  FreeCatalogue(head);
-  EXPECT_EQ(run.out, Json(tree));
+  EXPECT_EQ(run.out, Json(EagerTree(mainDir, true, false)));
   EXPECT_NE(run.out.find("\"label\":\"Zo\xC3\xAB\""), std::string::npos)
       << "names decoded to UTF-8";
 }
@@ -170,10 +157,17 @@ TEST_F(QuillaryTreeTest, DepthPrintsThatManyLevelsBelowTheTop) {
 
 #ifndef _WIN32
 // (The failing output is made with glibc's fopencookie.)
-// An output that takes one write and then fails, as a pipe whose reader has gone.
-ssize_t CountingWrite(void* cookie, const char*, size_t size) {
-  auto& writes = *static_cast<int*>(cookie);
-  return ++writes == 1 ? static_cast<ssize_t>(size) : 0;  // 0: the write failed
+// An output that takes one write and then fails: as a pipe whose reader has gone (EPIPE), or
+// as a full disk.
+struct FailingOutput {
+  int writes = 0;
+  bool pipe = false;
+};
+ssize_t FailAfterOneWrite(void* cookie, const char*, size_t size) {
+  auto& output = *static_cast<FailingOutput*>(cookie);
+  if (++output.writes == 1) return static_cast<ssize_t>(size);
+  errno = output.pipe ? EPIPE : ENOSPC;
+  return 0;  // glibc's cookie streams take 0, not -1, as the failure
 }
 
 TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
@@ -189,17 +183,24 @@ TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
          .fatherId =
              g > 1 ? "g" + std::to_string((g - 2) % 10) + std::string(1, 'a' + (g - 2) / 10) : "",
          .name = "G" + std::to_string(g)});
-  int writes = 0;
-  std::FILE* out = ::fopencookie(&writes, "w", {nullptr, CountingWrite, nullptr, nullptr});
-  ASSERT_TRUE(out);
-  std::setvbuf(out, nullptr, _IONBF, 0);
-  std::FILE* err = std::tmpfile();
   const std::string directory = world.str();
-  const char* argv[] = {"quillary-tree", directory.c_str()};
-  EXPECT_EQ(tree_tool::RunQuillaryTree(2, argv, out, err, registry, files::HostFileSystem()), 3);
-  std::fclose(out);
-  EXPECT_EQ(Contents(err), "quillary-tree: the output could not be written\n");
-  EXPECT_LE(writes, 2) << "nothing more is printed once a write has failed";
+  for (const char* format : {"text", "json"}) {
+    for (const bool pipe : {false, true}) {
+      FailingOutput output{.pipe = pipe};
+      std::FILE* out = ::fopencookie(&output, "w", {nullptr, FailAfterOneWrite, nullptr, nullptr});
+      ASSERT_TRUE(out);
+      std::setvbuf(out, nullptr, _IONBF, 0);
+      std::FILE* err = std::tmpfile();
+      const char* argv[] = {"quillary-tree", "--format", format, directory.c_str()};
+      EXPECT_EQ(tree_tool::RunQuillaryTree(4, argv, out, err, registry, files::HostFileSystem()),
+                3);
+      std::fclose(out);
+      // A reader that has gone asked for the end: no message.
+      EXPECT_EQ(Contents(err), pipe ? "" : "quillary-tree: the output could not be written\n")
+          << format;
+      EXPECT_LE(output.writes, 2) << format << ": nothing more is printed once a write has failed";
+    }
+  }
 }
 #endif
 

@@ -1,4 +1,5 @@
-// The lazily made tree against the rebuilt views: fully expanded, item for item the same.
+// The lazily made tree against the eager views, the oracle: fully expanded, item for item the
+// same.
 #include "trees/LineageModel.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,7 @@
 #include <random>
 
 #include "testing/Catalogue.h"
-#include "testing/MemoryTree.h"
-#include "trees/AncestorView.h"
-#include "trees/DescendantView.h"
+#include "testing/EagerViews.h"
 
 namespace quillary {
 namespace {
@@ -16,7 +15,7 @@ namespace {
 using support::Catalogue;
 using support::Creature;
 
-// The model expanded everywhere, rendered as MemoryTree renders a rebuilt view.
+// The model expanded everywhere, rendered as MemoryTree renders an eager view.
 std::string Expanded(LineageModel& model) {
   std::string out;
   std::vector<std::pair<LineageModel::Item, std::size_t>> stack;
@@ -40,16 +39,10 @@ std::string Expanded(LineageModel& model) {
   return out;
 }
 
-std::string Rebuilt(const CreatureRecord* first, LineageView view, bool fileNames) {
-  g_bShowFileNames = fileNames;
-  MemoryTree tree;
-  if (view == LineageView::kAncestors) {
-    ShowAncestors(tree, first);
-  } else {
-    ShowDescendants(tree, first);
-  }
-  g_bShowFileNames = 0;
-  return tree.Render();
+std::string Eager(const CreatureRecord* first, LineageView view, bool fileNames) {
+  return (view == LineageView::kAncestors ? support::AncestorTree(first, fileNames)
+                                          : support::DescendantTree(first, fileNames))
+      .Render();
 }
 
 void ExpectSameTrees(const std::vector<Creature>& creatures, const std::string& what) {
@@ -57,14 +50,14 @@ void ExpectSameTrees(const std::vector<Creature>& creatures, const std::string& 
   for (const auto view : {LineageView::kAncestors, LineageView::kDescendants}) {
     for (const bool fileNames : {false, true}) {
       LineageModel model(catalogue.head, view, fileNames);
-      EXPECT_EQ(Expanded(model), Rebuilt(catalogue.head, view, fileNames))
+      EXPECT_EQ(Expanded(model), Eager(catalogue.head, view, fileNames))
           << what << (view == LineageView::kAncestors ? " ancestors" : " descendants")
           << (fileNames ? " with file names" : "");
     }
   }
 }
 
-TEST(LineageModel, ExamplesExpandToTheRebuiltViews) {
+TEST(LineageModel, ExamplesExpandToTheEagerViews) {
   ExpectSameTrees({{"Bria", "bri1", "dun1", "eld1", "/w/Bria.exp"},
                    {"Alba", "alb1", "bri1", "cai1", "/w/Alba.exp"}},
                   "Bria and Alba");
@@ -79,7 +72,7 @@ TEST(LineageModel, ExamplesExpandToTheRebuiltViews) {
 }
 
 // Random small catalogues over a few identifiers: shared ones, empty ones, loops, "gren".
-TEST(LineageModel, RandomCataloguesExpandToTheRebuiltViews) {
+TEST(LineageModel, RandomCataloguesExpandToTheEagerViews) {
   const std::vector<std::string> ids = {"1AAA", "1aaa", "2BBB", "3CCC", "", "gren", "GREN", "4DDD"};
   std::mt19937 random(11);
   for (int round = 0; round < 300; ++round) {
@@ -118,6 +111,32 @@ TEST(LineageModel, MakesOnlyWhatIsAskedFor) {
   }
   EXPECT_EQ(depth, 42) << "down the mother line to an absent mother";
   EXPECT_LT(model.MadeCount(), top + 1 + 2 * 42 + 1);
+}
+
+TEST(LineageModel, ForgetsWhatADepthFirstWalkHasLeft) {
+  Catalogue catalogue({{"Kid", "3KID", "1MUM", "2DAD"},
+                       {"Mum", "1MUM", "mum1", "dad1"},
+                       {"Dad", "2DAD", "mum2", "dad2"}});
+  LineageModel model(catalogue.head, LineageView::kAncestors, false);
+  const std::size_t top = model.ChildCount(LineageModel::kRoot);
+  const LineageModel::Item kid = model.Child(LineageModel::kRoot, 2);  // Dad, Grendel, Kid
+  ASSERT_EQ(model.Label(kid), "Kid");
+  ASSERT_EQ(model.ChildCount(kid), 2u);
+  const LineageModel::Item mum = model.Child(kid, 0), dad = model.Child(kid, 1);
+  ASSERT_EQ(model.ChildCount(mum), 2u);
+  EXPECT_FALSE(model.ForgetChildren(kid)) << "the mother's items were made after Kid's";
+  EXPECT_EQ(model.MadeCount(), 1 + top + 4);
+  EXPECT_TRUE(model.ForgetChildren(mum));
+  EXPECT_EQ(model.ChildCount(dad), 2u);
+  EXPECT_EQ(model.Label(model.Child(dad, 0)), "Mother: <Unknown> [mum2.gen]");
+  EXPECT_TRUE(model.ForgetChildren(dad));
+  EXPECT_TRUE(model.ForgetChildren(kid));
+  EXPECT_EQ(model.MadeCount(), 1 + top) << "back to the top level";
+  EXPECT_FALSE(model.ForgetChildren(LineageModel::kRoot));
+  // Made again, the same.
+  ASSERT_EQ(model.ChildCount(kid), 2u);
+  EXPECT_EQ(model.Label(model.Child(kid, 1)), "Father: Dad");
+  EXPECT_EQ(model.ChildCount(model.Child(kid, 1)), 2u);
 }
 
 }  // namespace

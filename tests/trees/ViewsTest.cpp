@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+// The views' rules, on the oracle that the lineage model is held to (LineageModelTest).
 #include "testing/Catalogue.h"
-#include "testing/MemoryTree.h"
-#include "trees/AncestorView.h"
-#include "trees/DescendantView.h"
+#include "testing/EagerViews.h"
+#include "trees/ItemRules.h"
 
 namespace quillary {
 namespace {
@@ -11,20 +11,12 @@ namespace {
 using support::Catalogue;
 
 // A view as text: one line per item, two spaces per level, the label, a tab, the picture.
-template <void (*Show)(TreeControl&, const CreatureRecord*)>
-std::string View(const CreatureRecord* first, bool fileNames = false) {
-  g_bShowFileNames = fileNames;
-  MemoryTree tree;
-  Show(tree, first);
-  g_bShowFileNames = 0;
-  return tree.Render();
+std::string Ancestors(const CreatureRecord* first, bool fileNames = false) {
+  return support::AncestorTree(first, fileNames).Render();
 }
-const auto Ancestors = [](const CreatureRecord* first, bool fileNames = false) {
-  return View<ShowAncestors>(first, fileNames);
-};
-const auto Descendants = [](const CreatureRecord* first, bool fileNames = false) {
-  return View<ShowDescendants>(first, fileNames);
-};
+std::string Descendants(const CreatureRecord* first, bool fileNames = false) {
+  return support::DescendantTree(first, fileNames).Render();
+}
 
 TEST(AncestorView, ExampleOfBriaAndAlba) {
   Catalogue catalogue({{"Bria", "bri1", "dun1", "eld1", "/w/Bria.exp"},
@@ -196,25 +188,11 @@ TEST(Views, TopLevelInAlphabeticalOrder) {
             "\xC3\x89mile\t0\nGrendel\t0\nolaf\t0\nO'Neil\t0\nZed\t0\n");
 }
 
-TEST(Views, EmptyCatalogueLeavesTheTreeEmptyAndRedrawsOnce) {
-  MemoryTree tree;
-  tree.InsertItem(kNoItem, "old", 0);
-  ShowAncestors(tree, nullptr);
-  EXPECT_TRUE(tree.items().empty());
-  ShowDescendants(tree, nullptr);
-  EXPECT_TRUE(tree.items().empty());
-  EXPECT_TRUE(tree.redrawOn());
-  EXPECT_EQ(tree.redrawSwitches(), 4);
-}
-
 TEST(Views, LongLabelsAreCutAtACharacterBoundary) {
   const std::string name(255, '\xE9');  // 510 bytes of UTF-8
   const std::string path = "/" + std::string(300, 'p');
   Catalogue catalogue({{name, "1AAA", "", "", path}});
-  g_bShowFileNames = 1;
-  MemoryTree tree;
-  ShowDescendants(tree, catalogue.head);
-  g_bShowFileNames = 0;
+  const MemoryTree tree = support::DescendantTree(catalogue.head, true);
   const std::string& label = tree.items()[0].label;
   EXPECT_LE(label.size(), kMaxLabelBytes);
   EXPECT_EQ(label.substr(0, 2), "\xC3\xA9");

@@ -19,14 +19,12 @@ enum class Format { kText, kJson, kGedcom, kDot };
 
 // What the command line asks for. Each option sets its own field; given twice, the last wins.
 struct Arguments {
-  static constexpr std::size_t kAllLevels = SIZE_MAX;
-
   bool help = false;
   bool version = false;
   View view = View::kAncestors;
   Format format = Format::kText;
   bool fileNames = false;
-  std::size_t depth = kAllLevels;
+  std::size_t depth = SIZE_MAX;  // levels below the top level; all of them
   std::optional<std::string> mainDirectory;
   // Instead of a view: how two creatures are related, or every creature's inbreeding.
   std::optional<std::pair<std::string, std::string>> relationship;

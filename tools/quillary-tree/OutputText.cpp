@@ -4,9 +4,61 @@
 #include <cstring>
 
 namespace quillary::tree_tool {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Tests of eight bytes at a time, for the checks that run on every label printed.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+constexpr bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & kHighs) != 0; }
+constexpr bool HasByte(std::uint64_t w, unsigned char b) { return HasZeroByte(w ^ (kOnes * b)); }
+constexpr bool HasByteBelow(std::uint64_t w, unsigned char b) {
+  return ((w - kOnes * b) & ~w & kHighs) != 0;
+}
+
+// Whether `suspect` holds for no eight bytes of `text` (a short text padded with spaces). It
+// may hold falsely (a byte above 0x80 can look like one below a bound): the caller then looks
+// byte by byte.
+template <typename Suspect>
+bool NoWordIsSuspect(std::string_view text, Suspect suspect) {
+  std::uint64_t w = kOnes * ' ';
+  if (text.size() < 8) {
+    std::memcpy(&w, text.data(), text.size());
+    return !suspect(w);
+  }
+  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&w, text.data() + i, 8);
+    if (suspect(w)) return false;
+  }
+  // The last eight bytes, overlapping what was looked at already.
+  std::memcpy(&w, text.data() + text.size() - 8, 8);
+  return !suspect(w);
+}
+
+// Whether no byte of `text` is one that JSON escapes: '"', '\\' or a control character.
+bool NeedsNoJsonEscape(std::string_view text) {
+  return NoWordIsSuspect(text, [](std::uint64_t w) {
+    return HasByteBelow(w, 0x20) || HasByte(w, '"') || HasByte(w, '\\');
+  });
+}
+
+// Whether no byte of `text` may start a control character (below 0x20, 0x7F, or 0xC2, the
+// first byte of U+0080 to U+009F).
+bool IsControlFree(std::string_view text) {
+  return NoWordIsSuspect(text, [](std::uint64_t w) {
+    return HasByteBelow(w, 0x20) || HasByte(w, 0x7F) || HasByte(w, 0xC2);
+  });
+}
+
+}  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
+  if (NeedsNoJsonEscape(text)) {  // nearly every label
+    out += text;
+    out += '"';
+    return;
+  }
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -23,35 +75,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
   }
   out += '"';
 }
-
-namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// Whether no byte of `text` may start a control character (below 0x20, 0x7F, or 0xC2, the
-// first byte of U+0080 to U+009F). Eight bytes at a time: it runs for every line printed.
-bool IsControlFree(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
-  auto suspect = [&](std::uint64_t w) {
-    const bool below = ((w - kOnes * 0x20) & ~w & kHighs) != 0;
-    return below || hasZero(w ^ (kOnes * 0x7F)) || hasZero(w ^ (kOnes * 0xC2));
-  };
-  std::uint64_t w = kOnes * ' ';  // a short text is padded with spaces
-  if (text.size() < 8) {
-    std::memcpy(&w, text.data(), text.size());
-    return !suspect(w);
-  }
-  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) {
-    std::memcpy(&w, text.data() + i, 8);
-    if (suspect(w)) return false;
-  }
-  // The last eight bytes, overlapping what was looked at already.
-  std::memcpy(&w, text.data() + text.size() - 8, 8);
-  return !suspect(w);
-}
-
-}  // namespace
 
 void AppendTextLabel(std::string& out, std::string_view text) {
   if (IsControlFree(text)) {  // nearly every label

@@ -14,9 +14,7 @@
 #include "family/DotWriter.h"
 #include "family/GedcomWriter.h"
 #include "family/PopulationGraph.h"
-#include "trees/AncestorView.h"
-#include "trees/DescendantView.h"
-#include "trees/TopLevelOrder.h"
+#include "trees/LineageModel.h"
 
 namespace quillary::tree_tool {
 namespace {
@@ -66,30 +64,13 @@ bool PrintFamilyFile(const CreatureRecord* first, Format format, std::FILE* out)
   return written && std::fflush(out) == 0;
 }
 
-// The top-level items in the order the tree's sort gives them, each printed with its lines as
-// the view inserts them.
+// The view, walked as the window's tree is, line by line.
 bool PrintView(const CreatureRecord* first, const Arguments& args, std::FILE* out) {
-  const int savedShowFileNames = g_bShowFileNames;
-  g_bShowFileNames = args.fileNames ? 1 : 0;
-  TreePrinter printer(out, args.format == Format::kJson ? TreeForm::kJson : TreeForm::kText,
+  LineageModel model(
+      first, args.view == View::kAncestors ? LineageView::kAncestors : LineageView::kDescendants,
+      args.fileNames);
+  return PrintLineage(model, out, args.format == Format::kJson ? TreeForm::kJson : TreeForm::kText,
                       args.depth);
-  const auto order = TopLevelOrder(first);
-  if (args.view == View::kAncestors) {
-    const AncestorView view(first);
-    for (const CreatureRecord* r : order) {
-      if (!printer.ok()) break;
-      view.AddAncestorItems(printer, r, kNoItem, AncestorKind::kCreature, r->pszGenomeId);
-    }
-  } else {
-    const DescendantView view(first);
-    for (const CreatureRecord* r : order) {
-      if (!printer.ok()) break;
-      view.AddDescendantItems(printer, r, kNoItem, kCreaturePicture);
-    }
-  }
-  printer.Finish();
-  g_bShowFileNames = savedShowFileNames;
-  return printer.ok();
 }
 
 // --relationship or --inbreeding; a usage error when a creature is not named clearly.
