@@ -155,7 +155,7 @@ std::vector<FileResult<>> MemoryFileSystem::CopyFileGroupsReplacing(
         failure = FileError{"copy", copy.source, "not a regular file"};
       if (failure) break;
       const std::string destination = Normal(FindIgnoringCase(copy.target).value_or(copy.target));
-      if (failure = CannotCreate("copy into", destination); failure) break;
+      if (failure = CannotCreate("write", destination); failure) break;
       if (const Node* to = Find(destination); to && to->directory)
         failure = FileError{"replace", destination, "not a regular file"};
       else if (to && to->readOnly)

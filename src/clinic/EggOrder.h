@@ -36,18 +36,24 @@ class EggOrderPrompts {
 };
 
 struct EggOrderOutcome {
-  std::string order;                // six characters of "x", "0" and "1"
-  std::vector<int> notPrepared;     // set slots whose copies failed
-  std::vector<int> withoutParents;  // set slots with no parent to choose
-  bool orderGiven = false;          // "Eggstra" was written
+  std::string order;                         // six characters of "x", "0" and "1"
+  std::vector<int> prepared;                 // set slots whose pair of genomes was copied
+  std::vector<int> notPrepared;              // set slots whose copies failed, in slot order
+  std::vector<files::FileError> copyErrors;  // why, one for each of notPrepared
+  std::vector<int> withoutParents;           // set slots with no parent to choose
+  bool hatcheryFound = false;                // the Hatchery's key could be opened
+  bool orderGiven = false;                   // "Eggstra" was written
 };
 
-// "Lay Eggs": for each slot in order, "x" when it is not set; otherwise the mother's genome
-// copied to "%smum%d.gen", then the father's to "%sdad%d.gen", and "0" for male or "1" for
-// female. A set slot whose copies did not both succeed, or that has no parents, counts as set
-// but is left out of the order ("x"). When any slot is set: the notice, then the order written
-// to the Hatchery's "Eggstra", then one message naming whatever went wrong. Nothing is undone.
-// The genome files are found and copied in `files`.
+// "Lay Eggs". Nothing happens when no slot is set. Otherwise the Hatchery's key is opened first:
+// without it nothing is copied. Then, for each slot set with both parents, the mother's genome is
+// copied to "%smum%d.gen" and the father's to "%sdad%d.gen", the pair replaced together or not at
+// all; the order holds "0" for a male, "1" for a female egg whose pair was copied, "x" for every
+// other slot. The order is written to "Eggstra" only when at least one egg was prepared, so a
+// laying that prepared nothing leaves the Hatchery's order as it was. Then one message: the
+// notice when every set egg was prepared and the order written, or else what failed, egg by egg,
+// with the system's reason, and what became of the rest. The genome files are found and copied
+// in `files`.
 EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                         std::string_view geneticsDirectory, Registry& registry,
                         EggOrderPrompts& prompts, files::FileSystem& files);

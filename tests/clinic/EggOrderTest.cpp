@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
 #include "testing/Catalogue.h"
@@ -62,9 +64,13 @@ class RecordingPrompts final : public EggOrderPrompts {
   }
 };
 
+// An order given earlier whose eggs have not hatched yet.
+constexpr const char* kPendingOrder = "0xx1xx";
+constexpr const char* kNothingLaid =
+    "No egg will be created; the Hatchery's egg order is as it was.";
+
 // A game with its Hatchery key and a genetics folder of three genomes and Grendel's.
-class EggOrderTest : public ::testing::Test {
- protected:
+struct ClinicWorld {
   files::MemoryFileSystem disk;
   RecordingFiles files{disk};
   std::vector<std::pair<std::string, std::string>>& copies = files.copies;
@@ -79,8 +85,8 @@ class EggOrderTest : public ::testing::Test {
   const CreatureRecord* bran = alba->pNext;
   const CreatureRecord* cerys = bran->pNext;
 
-  EggOrderTest() {
-    registry.SetValue(kHatcheryKey, kEggOrderValue, "xxxxxx");
+  ClinicWorld() {
+    registry.SetValue(kHatcheryKey, kEggOrderValue, kPendingOrder);
     WriteGenome("1ALB.gen", "alba");
     WriteGenome("2BRN.GEN", "bran");  // another case, as Windows leaves some
     WriteGenome("3CRS.gen", "cerys");
@@ -102,6 +108,8 @@ class EggOrderTest : public ::testing::Test {
   }
 };
 
+class EggOrderTest : public ::testing::Test, protected ClinicWorld {};
+
 TEST_F(EggOrderTest, NoSlotSetCopiesNothingAndLeavesTheRegistryAlone) {
   const auto outcome = Lay({});
   EXPECT_EQ(outcome.order, "xxxxxx");
@@ -113,8 +121,8 @@ TEST_F(EggOrderTest, NoSlotSetCopiesNothingAndLeavesTheRegistryAlone) {
 TEST_F(EggOrderTest, OnlySlotThreeFemale) {
   std::array<EggSlot, kEggSlots> eggs{};
   eggs[2] = {true, bran, cerys, EggGender::kFemale};
-  // The registry is written only once the notice has been dismissed.
-  prompts.onNotice = [this] { EXPECT_EQ(Eggstra(), "xxxxxx"); };
+  // The notice comes once the order has reached the Hatchery.
+  prompts.onNotice = [this] { EXPECT_EQ(Eggstra(), "xx1xxx"); };
   const auto outcome = Lay(eggs);
   EXPECT_EQ(outcome.order, "xx1xxx");
   EXPECT_EQ(Genome("mum3.gen"), "cerys");
@@ -158,11 +166,13 @@ TEST_F(EggOrderTest, FailedCopyLeavesTheEggOutAndTellsThePlayer) {
   EXPECT_EQ(outcome.order, "xxx1xx");
   EXPECT_EQ(outcome.notPrepared, std::vector<int>{1});
   EXPECT_EQ(Genome("mum1.gen"), "earlier order") << "the failed copy left the old file whole";
-  ASSERT_EQ(prompts.messages.size(), 2u);
-  EXPECT_EQ(prompts.messages[0], kEggNotice);
-  EXPECT_EQ(prompts.messages[1],
-            "Egg 1 could not be prepared: the parents' genome files could not be copied into the "
-            "Genetics folder.");
+  EXPECT_EQ(Genome("dad1.gen"), "(no file)") << "nor was its partner copied";
+  EXPECT_EQ(prompts.messages,
+            std::vector<std::string>{
+                "Egg 1 could not be prepared: the parents' genome files could not be copied into "
+                "the Genetics folder. Could not copy /game/Genetics/3CRS.gen: No such file or "
+                "directory.\nEgg 4 will now be created in the Hatchery."})
+      << "no notice: not every egg was prepared";
   EXPECT_EQ(Eggstra(), "xxx1xx");
 }
 
@@ -175,6 +185,7 @@ TEST_F(EggOrderTest, ReadOnlyTargetIsAFailedCopy) {
   EXPECT_EQ(outcome.order, "xxxxxx");
   EXPECT_EQ(outcome.notPrepared, std::vector<int>{2});
   EXPECT_EQ(Genome("dad2.gen"), "kept");
+  EXPECT_EQ(Eggstra(), kPendingOrder) << "nothing prepared, nothing written";
 }
 
 TEST_F(EggOrderTest, SlotWithoutParentsIsLeftOut) {
@@ -184,26 +195,77 @@ TEST_F(EggOrderTest, SlotWithoutParentsIsLeftOut) {
   const auto outcome = Lay(eggs);
   EXPECT_EQ(outcome.order, "xxxxxx");
   EXPECT_TRUE(copies.empty());
-  ASSERT_EQ(prompts.messages.size(), 2u);
-  EXPECT_EQ(prompts.messages[1],
-            "Eggs 2 and 5 could not be prepared: there is no creature with a genome file to choose "
-            "as a parent.");
+  EXPECT_EQ(prompts.messages,
+            std::vector<std::string>{"Eggs 2 and 5 could not be prepared: there is no creature "
+                                     "with a genome file to choose as a parent.\n" +
+                                     std::string(kNothingLaid)});
+  EXPECT_EQ(Eggstra(), kPendingOrder);
 }
 
-TEST_F(EggOrderTest, HatcheryKeyMissingStillCopiesAndTellsThePlayer) {
-  MemoryRegistry withoutTheKey;
+// The failures a player meets, each with what the Hatchery holds afterwards and what the player
+// was told.
+TEST_F(EggOrderTest, FailuresKeepThePendingOrderAndSayWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(ClinicWorld&)> arrange;
+    bool withoutTheKey;
+    const char* eggstra;
+    std::string message;
+  };
+  const std::string replaced =
+      "Egg 1 could not be prepared: the parents' genome files could not "
+      "be copied into the Genetics folder. ";
+  const std::vector<Case> cases = {
+      {"a read-only genetics folder",
+       [](ClinicWorld& t) { t.disk.SetReadOnly(t.geneticsDir, true); }, false, kPendingOrder,
+       replaced + "Could not write /game/Genetics/mum1.gen: Permission denied.\n" + kNothingLaid},
+      {"a missing Hatchery key", [](ClinicWorld&) {}, true, "(no value)",
+       "The Hatchery could not be given the egg order: its registry key is missing or could not "
+       "be written.\n" +
+           std::string(kNothingLaid)},
+      {"mum1.gen a directory, dad1.gen old bytes",
+       [](ClinicWorld& t) {
+         t.disk.AddDirectory(t.genetics + "mum1.gen");
+         t.WriteGenome("dad1.gen", "old bytes");
+       },
+       false, kPendingOrder,
+       replaced + "Could not replace /game/Genetics/mum1.gen: not a regular file.\n" +
+           kNothingLaid},
+  };
+  for (const auto& c : cases) {
+    ClinicWorld t;
+    c.arrange(t);
+    MemoryRegistry withoutTheKey;
+    std::array<EggSlot, kEggSlots> eggs{};
+    eggs[0] = {true, t.bran, t.alba, EggGender::kMale};
+    const auto outcome =
+        LayEggs(eggs, t.genetics, c.withoutTheKey ? withoutTheKey : t.registry, t.prompts, t.files);
+    EXPECT_EQ(c.withoutTheKey ? (withoutTheKey.Value(kHatcheryKey, kEggOrderValue)
+                                     ? *withoutTheKey.Value(kHatcheryKey, kEggOrderValue)
+                                     : "(no value)")
+                              : t.Eggstra(),
+              c.eggstra)
+        << c.what;
+    EXPECT_EQ(t.prompts.messages, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_FALSE(outcome.orderGiven) << c.what;
+    EXPECT_EQ(t.Genome("mum1.gen"), "(no file)") << c.what;
+    if (std::string(c.what).starts_with("mum1.gen")) {
+      EXPECT_EQ(t.Genome("dad1.gen"), "old bytes") << "the pair is replaced together or not at all";
+    }
+    EXPECT_TRUE(withoutTheKey.writes().empty()) << c.what << ": no key is created";
+  }
+}
+
+TEST_F(EggOrderTest, ReadOnlySourceGivesAnOrdinaryCopy) {
+  disk.SetReadOnly(genetics + "1ALB.gen", true);
   std::array<EggSlot, kEggSlots> eggs{};
-  eggs[5] = {true, alba, bran, EggGender::kFemale};
-  const auto outcome = LayEggs(eggs, genetics, withoutTheKey, prompts, files);
-  EXPECT_EQ(outcome.order, "xxxxx1");
-  EXPECT_FALSE(outcome.orderGiven);
-  EXPECT_EQ(Genome("mum6.gen"), "bran");
-  ASSERT_EQ(prompts.messages.size(), 2u);
-  EXPECT_EQ(prompts.messages[1],
-            "The Hatchery could not be given the egg order: its registry key is missing or could "
-            "not be written.");
-  EXPECT_EQ(withoutTheKey.Value(kHatcheryKey, kEggOrderValue), nullptr) << "no key is created";
-  EXPECT_TRUE(withoutTheKey.writes().empty());
+  eggs[0] = {true, bran, alba, EggGender::kFemale};
+  for (int lay = 0; lay < 2; ++lay) {
+    // The second lay of the slot replaces the first's copies.
+    EXPECT_EQ(Lay(eggs).order, "1xxxxx") << lay;
+    EXPECT_EQ(prompts.messages.back(), kEggNotice) << lay;
+  }
+  EXPECT_EQ(Genome("mum1.gen"), "alba");
 }
 
 TEST_F(EggOrderTest, CandidatesAndRefusals) {

@@ -157,10 +157,10 @@ TEST_F(EggClinicTest, NoCandidatesAtAll) {
   Control<QCheckBox>(SlotCheckBox(1))->click();
   Control<QPushButton>(kOk)->click();
   EXPECT_EQ(clinic->outcome().order, "xxxxxx");
-  ASSERT_EQ(prompts.messages.size(), 2u);
-  EXPECT_EQ(prompts.messages[1],
-            "Egg 1 could not be prepared: there is no creature with a genome file to choose as a "
-            "parent.");
+  EXPECT_EQ(prompts.messages,
+            std::vector<std::string>{"Egg 1 could not be prepared: there is no creature with a "
+                                     "genome file to choose as a parent.\nNo egg will be created; "
+                                     "the Hatchery's egg order is as it was."});
 }
 
 TEST_F(EggClinicTest, CancelEscapeAndTheCloseBoxChangeNothing) {
