@@ -70,8 +70,8 @@ TEST_F(FamilyChartTest, TheMenuOffersAChartOfTheCreatureUnderItAndTheExport) {
   const QModelIndex top = window->treeModel().index(0, 0);
   ASSERT_TRUE(top.isValid());
   auto menu = Menu().MenuFor(top);
-  EXPECT_EQ(Actions(*menu, true),
-            (std::vector<std::string>{"Family Chart...", "Export Family Tree..."}));
+  EXPECT_EQ(Actions(*menu, true), (std::vector<std::string>{"Family Chart...", "Relationship...",
+                                                            "Export Family Tree..."}));
   const CreatureRecord* record = Menu().RecordAt(top);
   ASSERT_NE(record, nullptr);
   EXPECT_NE(top.data().toString().toStdString().find(record->pszName), std::string::npos);

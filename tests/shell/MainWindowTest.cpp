@@ -299,7 +299,7 @@ TEST_F(MainWindowTest, SystemMenuOnTheBackgroundNotOnTheTree) {
 #ifdef QUILLARY_CHART
   EXPECT_EQ(opens(tree.viewport(), onItem), "Family Chart...");
 #else
-  EXPECT_EQ(opens(tree.viewport(), onItem), "Export Family Tree...");
+  EXPECT_EQ(opens(tree.viewport(), onItem), "Relationship...");
 #endif
   EXPECT_EQ(tree.currentIndex(), tree.model()->index(0, 0)) << "the menu moves no selection";
   EXPECT_EQ(opens(Control<QPushButton>(kAboutButton), QPoint(2, 2)), "");

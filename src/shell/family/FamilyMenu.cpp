@@ -6,6 +6,7 @@
 #include "family/GedcomWriter.h"
 #include "family/PopulationGraph.h"
 #include "platform/files/FileSystem.h"
+#include "shell/family/CRelationshipDlg.h"
 #ifdef QUILLARY_CHART
 #include "shell/family/CFamilyChartDlg.h"
 #endif
@@ -49,8 +50,11 @@ std::unique_ptr<QMenu> FamilyMenu::MenuFor(const QModelIndex& index) {
                                    [this, record] { OpenChart(record); });
   chart->setEnabled(record != nullptr);
 #else
-  (void)index;
+  const CreatureRecord* record = RecordAt(index);
 #endif
+  QAction* relationship = menu->addAction(QString::fromUtf8(kRelationshipText.data()), this,
+                                          [this, record] { OpenRelationship(record); });
+  relationship->setEnabled(record != nullptr);
   menu->addAction(QString::fromUtf8(kExportFamilyTreeText.data()), this,
                   [this] { ExportFamilyTree(); });
   return menu;
@@ -62,6 +66,12 @@ void FamilyMenu::OpenChart([[maybe_unused]] const CreatureRecord* record) {
   CFamilyChartDlg chart(catalogue_(), record, files_, prompts_, tree_.window());
   prompts_.RunModal(chart);
 #endif
+}
+
+void FamilyMenu::OpenRelationship(const CreatureRecord* record) {
+  if (!record) return;
+  CRelationshipDlg dialog(catalogue_(), record, tree_.window());
+  prompts_.RunModal(dialog);
 }
 
 void FamilyMenu::ExportFamilyTree() {

@@ -17,9 +17,9 @@ inline constexpr std::string_view kFamilyChartText = "Family Chart...";
 inline constexpr std::string_view kExportFamilyTreeText = "Export Family Tree...";
 
 // The tree's right-click menu, beside the window's own controls: "Family Chart..." for the
-// creature under the pointer (when this build has the chart) and "Export Family Tree..." for
-// the whole population, as GEDCOM or DOT by the file type chosen. A right-click leaves the
-// selection as it is.
+// creature under the pointer (when this build has the chart), "Relationship..." for how it is
+// related to another, and "Export Family Tree..." for the whole population, as GEDCOM or DOT by
+// the file type chosen. A right-click leaves the selection as it is.
 class FamilyMenu final : public QObject {
  public:
   using Catalogue = std::function<const CreatureRecord*()>;
@@ -32,6 +32,8 @@ class FamilyMenu final : public QObject {
   const CreatureRecord* RecordAt(const QModelIndex& index) const;
 
   void OpenChart(const CreatureRecord* record);
+  // How `record`'s creature is related to another, chosen in the dialog.
+  void OpenRelationship(const CreatureRecord* record);
   void ExportFamilyTree();
 
  private:
