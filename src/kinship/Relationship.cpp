@@ -289,7 +289,7 @@ std::string PairWords(const RelationshipLine& line) {
                                                            : "siblings";
     return words;
   } else if (near == 1) {
-    words = Greats(far - 2) + "aunt or uncle and " + Greats(far - 2) + "niece or nephew";
+    words = Greats(far - 2) + "aunt/uncle and " + Greats(far - 2) + "niece/nephew";
   } else {
     words = Ordinal(near - 1) + " cousins";
     if (far != near) words += " " + Times(far - near) + " removed";

@@ -6,6 +6,7 @@
 
 #include "qt/Pictures.h"
 #include "qt/resources/ResourceIds.h"
+#include "shell/EggKinshipDisplay.h"
 #include "text/DisplayOrder.h"
 #include "text/Utf8.h"
 
@@ -58,6 +59,8 @@ CEggClinicDlg::CEggClinicDlg(Registry& registry, files::FileSystem& files,
     connect(lay, &QPushButton::clicked, this, [this] { OnOK(); });
   if (auto* cancel = controls_.As<QPushButton>(kCancel))
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  kinship_ = new EggKinshipDisplay(
+      *this, controls_, [this] { return ReadSlots(); }, [this] { return m_pFirstCreature; });
 }
 
 int CEggClinicDlg::DoModal() {

@@ -13,6 +13,8 @@
 
 namespace quillary {
 
+class EggKinshipDisplay;
+
 // The Hatchery egg clinic (template 133): six egg slots, each with a check box, a father and
 // a mother among the creatures whose genome files are present, and a gender.
 class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
@@ -40,6 +42,8 @@ class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
   QWidget* GetDlgItem(int id) const { return controls_.Item(id); }
   const qt::DialogControls& controls() const { return controls_; }
   const EggOrderOutcome& outcome() const { return outcome_; }
+  // Each complete egg's inbreeding coefficient, beside the controls.
+  EggKinshipDisplay& kinship() { return *kinship_; }
 
  protected:
   void accept() override { OnOK(); }
@@ -52,6 +56,7 @@ class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
   qt::ShellPrompts& prompts_;
   qt::DialogControls controls_;
   EggOrderOutcome outcome_;
+  EggKinshipDisplay* kinship_ = nullptr;  // owned by the dialog
 };
 
 }  // namespace quillary

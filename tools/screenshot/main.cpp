@@ -4,6 +4,7 @@
 //   quillary-screenshot OUT.png [main|descendants|about|clinic|chart]
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPixmap>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,14 @@ class Photographer final : public quillary::qt::ShellPrompts {
                 QStringLiteral("control%1").arg(quillary::resources::SlotCheckBox(k))))
           box->click();
       }
+      // Egg 3 of two of the demo's double first cousins, for the kinship line beside the buttons.
+      auto choose = [&](int id, const char* name) {
+        if (auto* list = dialog.findChild<QComboBox*>(QStringLiteral("control%1").arg(id)))
+          if (const int at = list->findText(QString::fromUtf8(name)); at >= 0)
+            list->setCurrentIndex(at);
+      };
+      choose(quillary::resources::FatherList(3), "Vaughan");
+      choose(quillary::resources::MotherList(3), "Tegan");
       QApplication::processEvents();
     }
     saved = dialog.grab().save(out_);
