@@ -1,6 +1,9 @@
 #include "DemoInstallation.h"
 
+#include <algorithm>
 #include <fstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace quillary::demo {
 namespace {
@@ -25,14 +28,32 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
-std::vector<DemoCreature> GenerationsWorld(std::size_t perGeneration, std::size_t generations) {
-  // Identifiers of four characters, one for each creature.
-  auto id = [](std::size_t n) {
-    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+std::vector<std::string> WorldIdentifiers(std::size_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr std::string_view kTaken[] = {"MUM1", "MUM2", "MUM3", "MUM4", "MUM5",
+                                                "MUM6", "DAD1", "DAD2", "DAD3", "DAD4",
+                                                "DAD5", "DAD6", "GREN"};
+  if (count > kMaxWorldCreatures)
+    throw std::length_error(std::string("a generated world has at most ")
+                                .append(std::to_string(kMaxWorldCreatures))
+                                .append(" creatures: identifiers have four characters"));
+  std::vector<std::string> ids;
+  ids.reserve(count);
+  // Counted in base 36 with capitals only, so that no two differ by case alone.
+  for (std::size_t n = 0; ids.size() < count; ++n) {
     std::string text(4, '0');
-    for (int k = 3; k >= 0; --k, n /= 36) text[static_cast<std::size_t>(k)] = kDigits[n % 36];
-    return text;
-  };
+    for (std::size_t k = 4, rest = n; k-- > 0; rest /= 36) text[k] = kDigits[rest % 36];
+    if (std::find(std::begin(kTaken), std::end(kTaken), text) == std::end(kTaken))
+      ids.push_back(std::move(text));
+  }
+  return ids;
+}
+
+std::vector<DemoCreature> GenerationsWorld(std::size_t perGeneration, std::size_t generations) {
+  const bool tooMany = generations != 0 && perGeneration > kMaxWorldCreatures / generations;
+  const std::vector<std::string> ids =
+      WorldIdentifiers(tooMany ? kMaxWorldCreatures + 1 : perGeneration * generations);
+  auto id = [&](std::size_t n) { return ids[n]; };
   std::vector<DemoCreature> world;
   for (std::size_t g = 0; g < generations; ++g) {
     for (std::size_t i = 0; i < perGeneration; ++i) {

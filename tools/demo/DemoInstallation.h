@@ -21,6 +21,13 @@ struct DemoCreature {
 // generations, a Grendel's child, an unnamed one, one whose genome file was lost.
 std::vector<DemoCreature> DemoPopulation();
 
+// The identifiers of a generated world's `count` creatures: four characters each, no two alike
+// whatever their case, and none, whatever its case, that the program gives a meaning of its
+// own: the Hatchery's egg genomes "mum1" to "mum6" and "dad1" to "dad6", and Grendel's "gren".
+// Throws std::length_error above kMaxWorldCreatures.
+inline constexpr std::size_t kMaxWorldCreatures = 36 * 36 * 36 * 36 - 13;
+std::vector<std::string> WorldIdentifiers(std::size_t count);
+
 // A world of `generations` generations of `perGeneration` creatures each, for measuring: the
 // first generation Hatchery eggs, then each creature the child of two of the generation before
 // (creature i of the pair 2i and 2i+1, counted round), so that every ancestry runs back to the

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace quillary::tree_tool {
 
 enum class View { kAncestors, kDescendants };
@@ -31,28 +33,13 @@ struct Arguments {
   bool inbreeding = false;
 };
 
-// Why a command line was refused, for the message before the hint to try --help.
-struct UsageError {
-  std::string message;
-};
-
-// One option of the command line. It takes as many values as `values` names (none: a switch),
-// each from the next argument, or for one value also as "--name=VALUE".
-struct Option {
-  std::string_view name;
-  std::vector<std::string> values;  // how --help names them: "N", "ancestors|descendants"
-  std::string_view help;
-  // Sets the arguments from the values; an error text when a value is not one it takes.
-  std::function<std::optional<std::string>(Arguments&, std::span<const std::string_view>)> apply;
-  // An option that ends the parse and leaves the rest of the line unread (--help, --version).
-  bool final = false;
-};
+using Option = command_line::Option<Arguments>;
+using command_line::UsageError;
 
 // Every option, in the order --help lists them.
 std::span<const Option> Options();
 
-// The command line without the program's name. Options come in any order, before or after
-// MAIN_DIRECTORY; "--" ends the options.
+// The command line without the program's name (read as CommandLine.h says).
 std::variant<Arguments, UsageError> ParseArguments(std::span<const std::string_view> line);
 
 inline constexpr std::string_view kProgramName = "quillary-tree";
