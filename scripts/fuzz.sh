@@ -11,7 +11,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DQUILLARY_GUI=OFF -DQUILLARY_WERROR=ON >/dev/null
 cmake --build build-fuzz --target creature_file_reader_fuzz wine_registry_file_fuzz family_export_fuzz
 
-rm -f build-fuzz/crash-* build-fuzz/leak-*
+# Each target writes whatever it finds (crash-, leak-, oom-, timeout-, slow-unit-...) into a folder
+# of its own, so that any file there, of whatever kind, is a finding.
+rm -rf build-fuzz/artifacts
 corpus=build-fuzz/corpus
 mkdir -p "$corpus/exp" "$corpus/reg" "$corpus/family"
 find ../shared/real-exp -name '*.exp' -exec cp -t "$corpus/exp" {} + 2>/dev/null || true
@@ -23,12 +25,16 @@ printf 'WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\A] 1\n#time=1\n"Eggst
 
 run() {
   local target=$1 dir=$2 maxlen=$3
+  local artifacts=build-fuzz/artifacts/$target log=build-fuzz/$target.log status=0
+  mkdir -p "$artifacts"
   echo "-- $target for ${seconds}s"
   build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len="$maxlen" -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/ "$dir" 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==|SUMMARY)' || true
-  # A crash leaves its input behind and ends the run red.
-  if compgen -G "build-fuzz/crash-*" >/dev/null || compgen -G "build-fuzz/leak-*" >/dev/null; then
-    echo "$target found a failing input: $(ls build-fuzz/crash-* build-fuzz/leak-* 2>/dev/null)" >&2
+    -artifact_prefix="$artifacts/" "$dir" >"$log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==|SUMMARY)' "$log" || true
+  # A finding, or a fuzzer that ended badly without leaving one, ends the run red.
+  if [[ $status -ne 0 || -n $(ls -A "$artifacts") ]]; then
+    tail -n 40 "$log" >&2
+    echo "$target failed (exit status $status); its findings: $(ls -A "$artifacts")" >&2
     exit 1
   fi
 }
