@@ -96,6 +96,24 @@ TEST_F(RealWinePrefix, KeysOfTheSixtyFourBitViewAreWrittenThere) {
       << "the 32-bit view gained a key";
 }
 
+TEST_F(RealWinePrefix, QuotesBackslashesPercentsAndSpacesReadBackExactly) {
+  // Written into system.reg by our own escaping with no server running, and through Wine's
+  // `reg` with one: either way Wine must read back exactly these bytes.
+  const std::string name = R"(Say "100%" \ )";
+  const std::string value = R"(C:\Program Files\"Creatures" 100% %PATH% \\ \" end\)";
+  Register("/reg:32");
+  for (const bool running : {false, true}) {
+    if (running) prefix->StartServer();
+    WinePrefixRegistry registry(prefix->path(),
+                                WinePrefixRegistry::Options(files::HostFileSystem()));
+    auto key = registry.OpenKey(kHatcheryKey);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->SetStringValue(name, value + std::to_string(running))) << running;
+    EXPECT_EQ(prefix->Query(kHatcheryKey, name), value + std::to_string(running)) << running;
+    prefix->StopServer();
+  }
+}
+
 TEST_F(RealWinePrefix, AnotherUsersRunningServerIsReportedNotMissed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the prefix to another user";
   Register("/reg:32");
