@@ -40,7 +40,7 @@ class World {
                                  .name = "Norn" + std::to_string(i)};
       if (realistic) layout = demo::RealisticSize(layout);
       const fs::path path =
-          root_ / ("folder" + std::to_string(i / 500)) / ("n" + std::to_string(i) + ".exp");
+          root_ / ("folder" + std::to_string(i / 500)) / ('n' + std::to_string(i) + ".exp");
       demo::WriteExpFile(path, layout);
     }
     // The files in the order a directory walk meets them, as the load reads them.

@@ -20,7 +20,7 @@ support::Catalogue Family(int generations) {
   std::vector<support::Creature> creatures;
   for (int g = generations - 1; g >= 0; --g) {
     for (int i = per - 1; i >= 0; --i) {
-      creatures.push_back({"N" + id(g, i), id(g, i), g ? id(g - 1, (2 * i) % per) : "mum1",
+      creatures.push_back({'N' + id(g, i), id(g, i), g ? id(g - 1, (2 * i) % per) : "mum1",
                            g ? id(g - 1, (2 * i + 1) % per) : "dad1"});
     }
   }
@@ -52,7 +52,7 @@ void BM_LineageModelOpenOneLine(benchmark::State& state) {
     LineageModel model(family.head, LineageView::kAncestors, false);
     const std::size_t top = model.ChildCount(LineageModel::kRoot);
     auto item = LineageModel::kRoot;
-    const std::string name = "N" + std::to_string(state.range(0) - 1) + "-0";
+    const std::string name = 'N' + std::to_string(state.range(0) - 1) + "-0";
     for (std::size_t row = 0; row < top; ++row)
       if (model.Label(model.Child(LineageModel::kRoot, row)) == name)
         item = model.Child(LineageModel::kRoot, row);

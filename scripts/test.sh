@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: a g++ build, a clang build with AddressSanitizer and
+# Sets up, builds and runs every test: a g++ build, the g++ Release build that makes the package
+# (built with warnings as errors, its tests not run again), a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets for a short while, and the Windows build with its
 # tests run under Wine. The tests against real Wine run in the Linux builds too.
 set -euo pipefail
@@ -29,6 +30,11 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPI
   -DQUILLARY_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== g++ Release build, as the README builds the package, warnings as errors"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+  -DQUILLARY_WERROR=ON >/dev/null
+cmake --build build-release -j "$jobs"
 
 echo "== clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \

@@ -114,7 +114,7 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       UseWindowsStyle(*group);
       return group;
     }
-    case ControlKind::kTree: {
+    case ControlKind::kTreeView: {
       auto* tree = new QTreeView(&dialog);
       tree->setHeaderHidden(true);
       tree->setRootIsDecorated(true);
@@ -130,7 +130,7 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
       tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       return tree;
     }
-    case ControlKind::kProgressBar: {
+    case ControlKind::kProgress: {
       auto* bar = new QProgressBar(&dialog);
       bar->setTextVisible(false);
       bar->setRange(0, 100);
@@ -247,8 +247,8 @@ DialogControls BuildDialog(QDialog& dialog, const resources::DialogTemplate& t) 
       radios->addButton(qobject_cast<QAbstractButton*>(widget), c.id);
     }
     const bool canFocus = c.kind == ControlKind::kPushButton || c.kind == ControlKind::kCheckBox ||
-                          c.kind == ControlKind::kTree || c.kind == ControlKind::kDropDownList ||
-                          isRadio;
+                          c.kind == ControlKind::kTreeView ||
+                          c.kind == ControlKind::kDropDownList || isRadio;
     if (!canFocus) {
       widget->setFocusPolicy(Qt::NoFocus);
     } else if (c.styles & resources::kTabStop) {

@@ -119,7 +119,7 @@ TEST_F(LoadTest, NoUsableEntryLeavesAnEmptyCatalogueWithoutGrendel) {
 
 TEST_F(LoadTest, TwentyEntriesStepTwentyTimesWithinTheRange) {
   for (int i = 0; i < 20; ++i)
-    demo::WriteExpFile(dir / ("c" + std::to_string(i) + ".exp"), {.name = "C"});
+    demo::WriteExpFile(dir / ('c' + std::to_string(i) + ".exp"), {.name = "C"});
   m_szMainDir = dir.str();
   Load();
   EXPECT_EQ(window.stepCount, 20);

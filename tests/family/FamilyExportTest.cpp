@@ -121,7 +121,7 @@ TEST(Gedcom, ACreatureExportedTwiceHasBothFilesAndAFailedOutputStops) {
 
   std::vector<support::Creature> many;
   for (int i = 0; i < 5000; ++i)
-    many.push_back({"N" + std::to_string(i), std::to_string(i), "", ""});
+    many.push_back({'N' + std::to_string(i), std::to_string(i), "", ""});
   const support::Catalogue big(many);
   int pieces = 0;
   EXPECT_FALSE(WriteGedcom(PopulationGraph(big.head), [&](std::string_view) {

@@ -72,7 +72,7 @@ TEST(PopulationGraph, OneCreaturePerIdentifierAndParentsAsTheIdentifiersGiveThem
   std::vector<std::string> families;
   for (const auto& f : graph.families()) {
     std::string text = Key(graph, f.father) + "+" + Key(graph, f.mother) + ":";
-    for (const auto child : f.children) text += " " + Key(graph, child);
+    for (const auto child : f.children) text += ' ' + Key(graph, child);
     families.push_back(text);
   }
   EXPECT_EQ(families,

@@ -246,7 +246,7 @@ TEST_P(FileSystemContract, FailuresSayWhatWasTriedWhereAndWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Values("disk", "memory"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace
 }  // namespace quillary

@@ -192,11 +192,11 @@ TEST_F(EggClinicTest, OpenedByTheMainWindow) {
   memory.SetValue(kGameKey, kGeneticsDirectoryValue, paths.geneticsDir.string() + "/");
   CLineageDlg window(memory, files::HostFileSystem(), prompts);
   window.OnInitDialog();
-  const CreatureRecord* catalogue = window.m_pFirstCreature;
+  const CreatureRecord* windowsCatalogue = window.m_pFirstCreature;
   std::size_t candidates = 0;
   prompts.onModal = [&](QDialog& d) {
     auto& egg = dynamic_cast<CEggClinicDlg&>(d);
-    EXPECT_EQ(egg.m_pFirstCreature, catalogue);
+    EXPECT_EQ(egg.m_pFirstCreature, windowsCatalogue);
     EXPECT_EQ(egg.parentWidget(), &window);
     candidates =
         static_cast<std::size_t>(qobject_cast<QComboBox*>(egg.GetDlgItem(FatherList(1)))->count());
@@ -207,7 +207,7 @@ TEST_F(EggClinicTest, OpenedByTheMainWindow) {
   EXPECT_EQ(prompts.modalTitles, std::vector<std::string>{"Hatchery Egg Clinic"});
   // Every demo creature but the one whose genome was lost, and Grendel.
   EXPECT_EQ(candidates, demo::DemoPopulation().size());
-  EXPECT_EQ(window.m_pFirstCreature, catalogue);
+  EXPECT_EQ(window.m_pFirstCreature, windowsCatalogue);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
 TEST_F(FamilyChartTest, ALargeFamilyIsCutToItsNearestAndSaysSo) {
   std::vector<support::Creature> creatures{{"Matriarch", "0MAT", "", ""}};
   for (int i = 0; i < 450; ++i)
-    creatures.push_back({"Child" + std::to_string(i), "C" + std::to_string(i), "0MAT", ""});
+    creatures.push_back({"Child" + std::to_string(i), 'C' + std::to_string(i), "0MAT", ""});
   const support::Catalogue catalogue(creatures);
   CFamilyChartDlg chart(catalogue.head, catalogue.head, files::HostFileSystem(), prompts);
   EXPECT_EQ(chart.shownCreatures(), kMaxChartCreatures);

@@ -24,8 +24,8 @@ using support::Creature;
 std::vector<Creature> DeepFamily(int generations) {
   std::vector<Creature> creatures;
   for (int g = 0; g < generations; ++g)
-    creatures.push_back({"G" + std::to_string(g), "g" + std::to_string(g),
-                         "g" + std::to_string(g - 1), "g" + std::to_string(g - 2)});
+    creatures.push_back({'G' + std::to_string(g), 'g' + std::to_string(g),
+                         'g' + std::to_string(g - 1), 'g' + std::to_string(g - 2)});
   return creatures;
 }
 

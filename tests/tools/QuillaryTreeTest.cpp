@@ -176,13 +176,13 @@ TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
   support::TempDir world;
   for (int g = 0; g < 30; ++g)
     demo::WriteExpFile(
-        world / ("g" + std::to_string(g) + ".exp"),
-        {.genomeId = "g" + std::to_string(g % 10) + std::string(1, 'a' + g / 10),
+        world / ('g' + std::to_string(g) + ".exp"),
+        {.genomeId = 'g' + std::to_string(g % 10) + std::string(1, 'a' + g / 10),
          .motherId =
-             g > 0 ? "g" + std::to_string((g - 1) % 10) + std::string(1, 'a' + (g - 1) / 10) : "",
+             g > 0 ? 'g' + std::to_string((g - 1) % 10) + std::string(1, 'a' + (g - 1) / 10) : "",
          .fatherId =
-             g > 1 ? "g" + std::to_string((g - 2) % 10) + std::string(1, 'a' + (g - 2) / 10) : "",
-         .name = "G" + std::to_string(g)});
+             g > 1 ? 'g' + std::to_string((g - 2) % 10) + std::string(1, 'a' + (g - 2) / 10) : "",
+         .name = 'G' + std::to_string(g)});
   const std::string directory = world.str();
   for (const char* format : {"text", "json"}) {
     for (const bool pipe : {false, true}) {

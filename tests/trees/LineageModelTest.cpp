@@ -80,7 +80,7 @@ TEST(LineageModel, RandomCataloguesExpandToTheEagerViews) {
     const int n = static_cast<int>(random() % 7);
     for (int i = 0; i < n; ++i) {
       auto pick = [&] { return ids[random() % ids.size()]; };
-      creatures.push_back({"N" + std::to_string(random() % 4), pick(), pick(), pick(),
+      creatures.push_back({'N' + std::to_string(random() % 4), pick(), pick(), pick(),
                            "/w/" + std::to_string(i) + ".exp"});
     }
     ExpectSameTrees(creatures, "round " + std::to_string(round));
@@ -93,8 +93,8 @@ TEST(LineageModel, MakesOnlyWhatIsAskedFor) {
   // has some 2^40 items, of which opening one mother line makes a few dozen.
   std::vector<Creature> creatures;
   for (int g = 0; g < 42; ++g)
-    creatures.push_back({"G" + std::to_string(g), "g" + std::to_string(g),
-                         "g" + std::to_string(g - 1), "g" + std::to_string(g - 2)});
+    creatures.push_back({'G' + std::to_string(g), 'g' + std::to_string(g),
+                         'g' + std::to_string(g - 1), 'g' + std::to_string(g - 2)});
   Catalogue catalogue(creatures);
   LineageModel model(catalogue.head, LineageView::kAncestors, false);
   const std::size_t top = model.ChildCount(LineageModel::kRoot);

@@ -125,7 +125,7 @@ TEST_P(WineReadsAsWeRead, BeforeAndAfterTheWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WineReadsAsWeRead, ::testing::ValuesIn(Layouts()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace quillary

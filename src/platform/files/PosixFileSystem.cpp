@@ -257,7 +257,7 @@ FileResult<std::string> PosixFileSystem::FindIgnoringCase(const std::string& pat
   if (!dir) return Failure("find", path, notThere);
   while (const dirent* entry = ::readdir(dir.get())) {
     if (EqualsNoCase(entry->d_name, name)) {
-      return directory == "/" ? "/" + std::string(entry->d_name) : directory + "/" + entry->d_name;
+      return directory == "/" ? '/' + std::string(entry->d_name) : directory + "/" + entry->d_name;
     }
   }
   return Failure("find", path, notThere);

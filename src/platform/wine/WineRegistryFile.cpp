@@ -454,7 +454,7 @@ std::optional<std::string> RegistryFile::WithStringValue(const RegistryKeyEntry&
   if (!writable_ || key.doubtful || key.blocks.empty()) return std::nullopt;
   const std::string_view fileEol = lines_[0].endLength == 2 ? "\r\n" : "\n";
   const std::string content =
-      (name.empty() ? std::string("@") : "\"" + Escape(name) + "\"") + "=\"" + Escape(value) + "\"";
+      (name.empty() ? std::string("@") : '"' + Escape(name) + '"') + "=\"" + Escape(value) + "\"";
 
   struct Edit {
     std::size_t offset, length;

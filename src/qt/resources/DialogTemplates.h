@@ -17,8 +17,8 @@ enum class ControlKind {
   kRadioButton,  // automatic
   kCheckBox,     // automatic
   kGroupBox,
-  kTree,
-  kProgressBar,
+  kTreeView,
+  kProgress,
   kDropDownList,  // sorted, with a vertical scroll bar; `rect.height` is its dropped-down height
 };
 
