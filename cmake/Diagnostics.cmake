@@ -20,3 +20,7 @@ if(QUILLARY_FUZZ)
   target_compile_options(quillary_diagnostics INTERFACE
     "$<$<COMPILE_LANG_AND_ID:CXX,Clang>:-fsanitize=fuzzer-no-link>")
 endif()
+
+# GCC 12 at -O3 reports a false -Wrestrict inside std::string when a short literal is put before a
+# temporary string ("g" + std::to_string(n); GCC bug 105329). The code writes a one-character
+# prefix as a char ('g' + ...), which takes another path; the Release build in CI finds any other.
