@@ -47,7 +47,7 @@ class EggKinshipTest : public ::testing::Test {
     std::vector<std::string> states;
     for (int k = 1; k <= kEggSlots; ++k) {
       const auto* box = qobject_cast<QCheckBox*>(clinic.GetDlgItem(SlotCheckBox(k)));
-      states.push_back(std::to_string(box->isChecked()) + std::to_string(box->isEnabled()));
+      states.push_back(std::to_string(box->isChecked()).append(std::to_string(box->isEnabled())));
       for (const int id : {FatherList(k), MotherList(k)})
         states.push_back(List(id).currentText().toStdString() +
                          std::to_string(List(id).isEnabled()));

@@ -66,7 +66,7 @@ std::string CRelationshipDlg::Report(std::uint32_t other) {
   std::string text = "Kinship " + kinship::DecimalText(relationship.kinship);
   if (relationship.lines.empty()) return text + ": not related.";
   for (const auto& line : relationship.lines)
-    text += "\n" + kinship::LineText(graph_, focus_, other, line);
+    text += '\n' + kinship::LineText(graph_, focus_, other, line);
   return text;
 }
 
