@@ -204,8 +204,10 @@ std::vector<RelationshipLine> CommonAncestry(const Pedigree& pedigree, std::uint
       byAncestorOnce.erase(pa.mother);
       byAncestorOnce.erase(pa.father);
     }
-    for (const auto& [ancestor, r] : byAncestorOnce) {
-      // The other parent on each side, below the shared one.
+    for (const auto& [shared, r] : byAncestorOnce) {
+      // The other parent on each side, below the shared one. (A copy: clang 14 cannot capture a
+      // structured binding.)
+      const auto ancestor = shared;
       auto other = [&](const Pedigree::Parents& p) {
         return p.mother == ancestor ? p.father : p.mother;
       };
