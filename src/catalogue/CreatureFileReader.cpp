@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/files/FileSystem.h"
 
 namespace quillary {
 namespace {
+
+// The first part of a file read: a player's export, about 90 KB, whole.
+constexpr std::size_t kFirstRead = 128 * 1024;
 
 // The name marker: four words, eight bytes apart, then the two length-prefixed texts.
 constexpr std::size_t kMarkerSpan = 27;  // "ras" at M to "wee" ending at M + 26
@@ -64,9 +68,33 @@ void ReadCreatureFile(files::FileSystem& files, const std::string& directory,
                       const std::string& fileName, CreatureRecord** head) {
   try {
     const std::string path = files::JoinPath(directory, fileName);
-    const auto content = files.ReadRegularFile(path);
-    if (!content) return;
-    const auto fields = ParseCreatureFile({content->data.get(), content->size});
+    const auto file = files.OpenRegularFile(path);
+    if (!file) return;
+    files::FileReader& reader = **file;
+    const std::uint64_t fileSize = reader.Size();
+    if (fileSize == 0 || fileSize > kMaxCreatureFileSize) return;
+
+    // Read as far as the name, not the whole file: a first part that holds a real export whole,
+    // then twice as much each time the name is not in what was read. A name found in the first
+    // bytes is the one the whole file gives, since only the first marker counts.
+    std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kFirstRead));
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[wanted]);
+    std::size_t size = 0;
+    std::optional<CreatureFileFields> fields;
+    for (;;) {
+      while (size < wanted) {
+        const auto n = reader.Read({bytes.get() + size, wanted - size});
+        if (!n) return;
+        if (*n == 0) break;
+        size += *n;
+      }
+      fields = ParseCreatureFile({bytes.get(), size});
+      if (fields || size < wanted || size >= fileSize) break;
+      wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 2 * wanted));
+      std::unique_ptr<unsigned char[]> larger(new unsigned char[wanted]);
+      std::memcpy(larger.get(), bytes.get(), size);
+      bytes = std::move(larger);
+    }
     if (!fields) return;
 
     auto record = std::make_unique<CreatureRecord>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +31,12 @@ struct CreatureFileFields {
 // 0 to 255. Reads no byte outside `bytes`.
 std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned char> bytes);
 
+// A larger file is no export: it yields no record, and is not read.
+inline constexpr std::uint64_t kMaxCreatureFileSize = 16 << 20;
+
 // Reads the file `fileName` of `directory` and, when it yields a record, puts the record at
-// the head of the list held by `head`. Every failure is silent and leaves the list unchanged.
+// the head of the list held by `head`. The file is read only as far as its name. Every failure
+// is silent and leaves the list unchanged.
 void ReadCreatureFile(files::FileSystem& files, const std::string& directory,
                       const std::string& fileName, CreatureRecord** head);
 

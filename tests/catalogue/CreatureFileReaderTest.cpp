@@ -15,6 +15,8 @@
 #include "ExpFileWriter.h"
 #include "platform/files/FileSystem.h"
 #include "support/TempDir.h"
+#include "testing/ForwardingFileSystem.h"
+#include "testing/MemoryFileSystem.h"
 #include "text/Utf8.h"
 
 namespace quillary {
@@ -192,6 +194,85 @@ TEST_F(ReadCreatureFileTest, EntriesThatAreNotRegularFilesYieldNothingAndNeverBl
   EXPECT_EQ(Count(), 0);
 }
 #endif
+
+// What the reader reads: the bytes it asked for, file by file.
+class CountingFiles final : public files::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::uint64_t bytesRead = 0;
+  files::FileResult<std::unique_ptr<files::FileReader>> OpenRegularFile(
+      const std::string& path) override {
+    auto file = inner_.OpenRegularFile(path);
+    if (!file) return file;
+    return std::unique_ptr<files::FileReader>(std::make_unique<Counting>(std::move(*file), *this));
+  }
+
+ private:
+  class Counting final : public files::FileReader {
+   public:
+    Counting(std::unique_ptr<files::FileReader> inner, CountingFiles& files)
+        : inner_(std::move(inner)), files_(files) {}
+    std::uint64_t Size() const override { return inner_->Size(); }
+    files::FileResult<std::size_t> Read(std::span<unsigned char> buffer) override {
+      auto n = inner_->Read(buffer);
+      if (n) files_.bytesRead += *n;
+      return n;
+    }
+
+   private:
+    std::unique_ptr<files::FileReader> inner_;
+    CountingFiles& files_;
+  };
+};
+
+TEST_F(ReadCreatureFileTest, ReadsOnlyAsFarAsTheNameAndNothingOfAFileTooLarge) {
+  files::MemoryFileSystem memory;
+  CountingFiles files(memory);
+  auto add = [&](const char* name, const ExpFileLayout& layout) {
+    const auto bytes = MakeExpBytes(layout);
+    memory.AddFile(std::string("/w/") + name, std::string(bytes.begin(), bytes.end()));
+  };
+  struct Case {
+    const char* file;
+    ExpFileLayout layout;
+    const char* name;  // nothing: no record
+    std::uint64_t mostRead;
+  };
+  constexpr std::size_t kMiB = 1 << 20;
+  const std::vector<Case> cases = {
+      {"near.exp", {.name = "Near", .size = 8 * kMiB}, "Near", 128 * 1024},
+      {"realistic.exp", demo::RealisticSize({.name = "Real"}), "Real", 128 * 1024},
+      {"far.exp", {.name = "Far", .markerOffset = 3 * kMiB, .size = 5 * kMiB}, "Far", 4 * kMiB},
+      {"last.exp",
+       {.name = "Last", .markerOffset = 16 * kMiB - 64, .size = 16 * kMiB},
+       "Last",
+       16 * kMiB},
+      {"larger.exp", {.name = "Larger", .size = 16 * kMiB + 1}, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    add(c.file, c.layout);
+    files.bytesRead = 0;
+    const int before = Count();
+    ReadCreatureFile(files, "/w", c.file, &head);
+    EXPECT_EQ(Count(), before + (c.name ? 1 : 0)) << c.file;
+    if (c.name) {
+      EXPECT_EQ(head->pszName, c.name) << c.file;
+    }
+    EXPECT_LE(files.bytesRead, c.mostRead) << c.file;
+  }
+}
+
+// A 2 GB file (sparse: it takes no room) is no export: no record, and nothing read into memory.
+TEST_F(ReadCreatureFileTest, TwoGigabyteFileYieldsNothing) {
+  demo::WriteExpFile(dir / "huge.exp", {.genomeId = "1AAA", .name = "Huge"});
+  std::filesystem::resize_file(dir / "huge.exp", std::uint64_t{2} << 30);
+  ReadCreatureFile(files::HostFileSystem(), dir.str(), "huge.exp", &head);
+  EXPECT_EQ(head, nullptr);
+  std::filesystem::resize_file(dir / "huge.exp", kMaxCreatureFileSize);
+  ReadCreatureFile(files::HostFileSystem(), dir.str(), "huge.exp", &head);
+  ASSERT_NE(head, nullptr) << "16 MiB is still read";
+  EXPECT_EQ(head->pszName, "Huge");
+}
 
 // Files that players really exported, with what an independent reading found in them.
 TEST(RealExports, ReadAsExpected) {

@@ -7,6 +7,7 @@
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
 #include "testing/Catalogue.h"
+#include "testing/ForwardingFileSystem.h"
 #include "testing/MemoryFileSystem.h"
 #include "testing/MemoryRegistry.h"
 
@@ -14,44 +15,21 @@ namespace quillary {
 namespace {
 
 // Another file system with every copy written down, by file names, in the order it was made.
-class RecordingFiles final : public files::FileSystem {
+class RecordingFiles final : public files::ForwardingFileSystem {
  public:
-  explicit RecordingFiles(files::FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::vector<std::pair<std::string, std::string>> copies;  // source and target
-  using FileSystem::ReplaceFileContents;
-  files::FileResult<files::DirectoryListing> ListDirectory(const std::string& path) override {
-    return inner_.ListDirectory(path);
-  }
-  bool PathExists(const std::string& path) override { return inner_.PathExists(path); }
-  files::FileResult<std::unique_ptr<files::FileReader>> OpenRegularFile(
-      const std::string& path) override {
-    return inner_.OpenRegularFile(path);
-  }
-  files::FileResult<std::string> FindIgnoringCase(const std::string& path) override {
-    return inner_.FindIgnoringCase(path);
-  }
-  files::FileResult<std::string> ResolvedPath(const std::string& path) override {
-    return inner_.ResolvedPath(path);
-  }
   std::vector<files::FileResult<>> CopyFileGroupsReplacing(
       const std::vector<std::vector<files::FileCopy>>& groups) override {
     for (const auto& group : groups)
       for (const auto& copy : group) copies.emplace_back(Name(copy.source), Name(copy.target));
     return inner_.CopyFileGroupsReplacing(groups);
   }
-  files::FileResult<> ReplaceFileContents(const std::string& path, std::string_view content,
-                                          const std::function<void()>& beforeRename) override {
-    return inner_.ReplaceFileContents(path, content, beforeRename);
-  }
-  files::FileResult<> SaveFile(const std::string& path, std::string_view content) override {
-    return inner_.SaveFile(path, content);
-  }
 
  private:
   static std::string Name(const std::string& path) {
     return path.substr(path.find_last_of("/\\") + 1);
   }
-  files::FileSystem& inner_;
 };
 
 class RecordingPrompts final : public EggOrderPrompts {
