@@ -134,7 +134,8 @@ struct Gendered {
 std::string Prefixed(const std::string& prefix, const std::string& words) {
   const auto at = words.find(" or ");
   if (at == std::string::npos) return prefix + words;
-  return prefix + words.substr(0, at) + " or " + prefix + words.substr(at + 4);
+  std::string text = prefix;
+  return text.append(words, 0, at).append(" or ").append(prefix).append(words, at + 4);
 }
 
 // "half-" before a plain word ("half-sister"), "half " before more ("half first cousin",
@@ -205,9 +206,8 @@ std::vector<RelationshipLine> CommonAncestry(const Pedigree& pedigree, std::uint
       byAncestorOnce.erase(pa.father);
     }
     for (const auto& [shared, r] : byAncestorOnce) {
-      // The other parent on each side, below the shared one. (A copy: clang 14 cannot capture a
-      // structured binding.)
-      const auto ancestor = shared;
+      const std::uint32_t ancestor = shared;  // a lambda may not capture a structured binding
+      // The other parent on each side, below the shared one.
       auto other = [&](const Pedigree::Parents& p) {
         return p.mother == ancestor ? p.father : p.mother;
       };
@@ -268,7 +268,7 @@ std::string RelationshipWords(const RelationshipLine& line, Sex sexOfA) {
     words = Prefixed(Greats(up - 2), Gendered{"niece", "nephew", "niece or nephew"}.For(sexOfA));
   } else {
     words = Ordinal(std::min(up, down) - 1) + " cousin";
-    if (up != down) words += " " + Times(std::abs(up - down)) + " removed";
+    if (up != down) words.append(" ").append(Times(std::abs(up - down))).append(" removed");
   }
   if (up > 0 && down > 0) {
     if (line.blood == RelationshipLine::Blood::kHalf) words = Half(words);
@@ -294,7 +294,7 @@ std::string PairWords(const RelationshipLine& line) {
     words = Greats(far - 2) + "aunt/uncle and " + Greats(far - 2) + "niece/nephew";
   } else {
     words = Ordinal(near - 1) + " cousins";
-    if (far != near) words += " " + Times(far - near) + " removed";
+    if (far != near) words.append(" ").append(Times(far - near)).append(" removed");
   }
   if (line.blood == RelationshipLine::Blood::kHalf) words = "half " + words;
   if (line.isDouble) words = "double " + words;
@@ -314,24 +314,35 @@ std::string CreatureText(const PopulationGraph& graph, std::uint32_t creature) {
 
 std::string LineText(const PopulationGraph& graph, std::uint32_t a, std::uint32_t b,
                      const RelationshipLine& line) {
+  // Appended piece by piece: "literal" + a new string makes GCC 12 warn falsely (its bug 105329).
   const std::string nameA = CreatureText(graph, a);
-  if (line.fromA == 0 && line.fromB == 0) return nameA + " is the same creature";
+  std::string text = nameA;
+  if (line.fromA == 0 && line.fromB == 0) return text.append(" is the same creature");
   const std::string nameB = CreatureText(graph, b);
-  auto generations = [](int n) {
-    return std::to_string(n) + (n == 1 ? " generation" : " generations");
+  auto generations = [&](int n) {
+    text.append(std::to_string(n)).append(n == 1 ? " generation" : " generations");
   };
-  std::string text =
-      nameA + " is " + nameB + "'s " + RelationshipWords(line, graph.creatures()[a].sex);
+  text.append(" is ").append(nameB).append("'s ");
+  text.append(RelationshipWords(line, graph.creatures()[a].sex));
   if (line.fromA == 0 || line.fromB == 0) {
-    text += ", " + generations(line.fromA + line.fromB) + " apart";
+    text.append(", ");
+    generations(line.fromA + line.fromB);
+    text.append(" apart");
   } else {
-    text += ", through " + CreatureText(graph, line.ancestors[0]);
-    if (line.ancestors.size() > 1) text += " and " + CreatureText(graph, line.ancestors[1]);
-    text += line.fromA == line.fromB ? ", " + generations(line.fromA) + " above each"
-                                     : ", " + generations(line.fromA) + " above " + nameA +
-                                           " and " + std::to_string(line.fromB) + " above " + nameB;
+    text.append(", through ").append(CreatureText(graph, line.ancestors[0]));
+    if (line.ancestors.size() > 1)
+      text.append(" and ").append(CreatureText(graph, line.ancestors[1]));
+    text.append(", ");
+    generations(line.fromA);
+    if (line.fromA == line.fromB) {
+      text.append(" above each");
+    } else {
+      text.append(" above ").append(nameA).append(" and ").append(std::to_string(line.fromB));
+      text.append(" above ").append(nameB);
+    }
   }
-  if (line.paths > 1) text += " (" + std::to_string(line.paths) + " lines of descent)";
+  if (line.paths > 1)
+    text.append(" (").append(std::to_string(line.paths)).append(" lines of descent)");
   return text;
 }
 

@@ -71,9 +71,11 @@ std::optional<std::pair<QString, QString>> EggKinshipDisplay::Describe(const Egg
     const auto& nearest = relationship.lines.front();
     words = kinship::PairWords(nearest);
     // The mother is one here, whatever else she is.
-    sentence = "The mother, " + kinship::CreatureText(*graph_, *mother) + ", is the father " +
-               kinship::CreatureText(*graph_, *father) + "'s " +
-               kinship::RelationshipWords(nearest, kinship::Sex::kFemale) + ".";
+    // Appended: "literal" + a new string makes GCC 12 warn falsely (its bug 105329).
+    sentence = "The mother, ";
+    sentence.append(kinship::CreatureText(*graph_, *mother)).append(", is the father ");
+    sentence.append(kinship::CreatureText(*graph_, *father)).append("'s ");
+    sentence.append(kinship::RelationshipWords(nearest, kinship::Sex::kFemale)).append(".");
     if (*mother == *father) sentence = "The father and the mother are the same creature.";
   }
   return std::pair{FromUtf8("F " + f + ": the egg's inbreeding coefficient. " + sentence),

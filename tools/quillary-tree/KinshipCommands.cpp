@@ -65,7 +65,7 @@ bool PrintRelationship(const PopulationGraph& graph, std::uint32_t a, std::uint3
   const auto relationship = kinship::Relate(pedigree, coefficients, a, b);
   std::string text;
   if (!json) {
-    text = "kinship " + kinship::DecimalText(relationship.kinship) + "\n";
+    text.append("kinship ").append(kinship::DecimalText(relationship.kinship)).append("\n");
     for (const auto& line : relationship.lines) {
       AppendTextLabel(text, kinship::LineText(graph, a, b, line));
       text += '\n';
@@ -76,7 +76,8 @@ bool PrintRelationship(const PopulationGraph& graph, std::uint32_t a, std::uint3
   AppendJsonCreature(text, graph, a);
   text += ",\"b\":";
   AppendJsonCreature(text, graph, b);
-  text += ",\"kinship\":" + kinship::DecimalText(relationship.kinship) + ",\"lines\":[";
+  text.append(",\"kinship\":").append(kinship::DecimalText(relationship.kinship));
+  text.append(",\"lines\":[");
   for (std::size_t i = 0; i < relationship.lines.size(); ++i) {
     const auto& line = relationship.lines[i];
     if (i) text += ',';
@@ -84,13 +85,13 @@ bool PrintRelationship(const PopulationGraph& graph, std::uint32_t a, std::uint3
     AppendJsonString(text, kinship::RelationshipWords(line, graph.creatures()[a].sex));
     text += ",\"pair\":";
     AppendJsonString(text, kinship::PairWords(line));
-    text += ",\"generations\":[" + std::to_string(line.fromA) + "," + std::to_string(line.fromB) +
-            "],\"ancestors\":[";
+    text.append(",\"generations\":[").append(std::to_string(line.fromA)).append(",");
+    text.append(std::to_string(line.fromB)).append("],\"ancestors\":[");
     for (std::size_t k = 0; k < line.ancestors.size(); ++k) {
       if (k) text += ',';
       AppendJsonCreature(text, graph, line.ancestors[k]);
     }
-    text += "],\"paths\":" + std::to_string(line.paths) + ",\"text\":";
+    text.append("],\"paths\":").append(std::to_string(line.paths)).append(",\"text\":");
     AppendJsonString(text, kinship::LineText(graph, a, b, line));
     text += '}';
   }

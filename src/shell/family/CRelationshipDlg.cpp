@@ -63,10 +63,12 @@ CRelationshipDlg::CRelationshipDlg(const CreatureRecord* first, const CreatureRe
 
 std::string CRelationshipDlg::Report(std::uint32_t other) {
   const auto relationship = kinship::Relate(pedigree_, kinship_, focus_, other);
-  std::string text = "Kinship " + kinship::DecimalText(relationship.kinship);
-  if (relationship.lines.empty()) return text + ": not related.";
+  // Appended, not "literal" + string, which GCC 12 warns of falsely (its bug 105329).
+  std::string text = "Kinship ";
+  text += kinship::DecimalText(relationship.kinship);
+  if (relationship.lines.empty()) return text += ": not related.";
   for (const auto& line : relationship.lines)
-    text += '\n' + kinship::LineText(graph_, focus_, other, line);
+    text.append("\n").append(kinship::LineText(graph_, focus_, other, line));
   return text;
 }
 
