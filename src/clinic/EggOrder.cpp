@@ -37,9 +37,7 @@ std::string EggList(const std::vector<int>& slots) {
 std::string FailureMessage(const EggOrderOutcome& outcome) {
   std::string text;
   if (!outcome.hatcheryFound)
-    text +=
-        "The Hatchery could not be given the egg order: its registry key is missing or could "
-        "not be written.\n";
+    text += "The Hatchery could not be given the egg order: its registry key is missing.\n";
   for (std::size_t i = 0; i < outcome.notPrepared.size(); ++i)
     text += EggList({outcome.notPrepared[i]}) +
             " could not be prepared: the parents' genome files could not be copied into the "
@@ -50,9 +48,10 @@ std::string FailureMessage(const EggOrderOutcome& outcome) {
             " could not be prepared: there is no creature with a genome file to choose as a "
             "parent.\n";
   if (outcome.hatcheryFound && !outcome.prepared.empty() && !outcome.orderGiven)
-    text +=
-        "The Hatchery could not be given the egg order: its registry key is missing or could "
-        "not be written.\n";
+    text += "The Hatchery could not be given the egg order: " +
+            (outcome.orderFailure.empty() ? std::string("its registry key could not be written.")
+                                          : outcome.orderFailure) +
+            "\n";
   if (outcome.prepared.empty() || !outcome.orderGiven)
     text += "No egg will be created; the Hatchery's egg order is as it was.";
   else
@@ -64,7 +63,8 @@ std::string FailureMessage(const EggOrderOutcome& outcome) {
 
 EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                         std::string_view geneticsDirectory, Registry& registry,
-                        EggOrderPrompts& prompts, files::FileSystem& files) {
+                        const std::optional<RegistryKeyPath>& hatcheryKey, EggOrderPrompts& prompts,
+                        files::FileSystem& files) {
   EggOrderOutcome outcome;
   outcome.order = std::string(kEggSlots, 'x');
   std::vector<int> set;
@@ -74,7 +74,7 @@ EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
 
   // Nothing is copied for a Hatchery that cannot take the order: the copies would only replace
   // the genomes of an order given earlier.
-  auto key = registry.OpenKey(kHatcheryKey);
+  auto key = hatcheryKey ? registry.OpenKey(*hatcheryKey) : nullptr;
   outcome.hatcheryFound = key != nullptr;
   if (!key) {
     prompts.ShowMessage(FailureMessage(outcome));
@@ -119,8 +119,11 @@ EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
 
   // With no egg prepared the order the Hatchery holds stays: it may still be waiting for its
   // own eggs.
-  if (!outcome.prepared.empty())
-    outcome.orderGiven = key->SetStringValue(kEggOrderValue, outcome.order);
+  if (!outcome.prepared.empty()) {
+    const RegistryWrite write = key->SetStringValue(kEggOrderValue, outcome.order);
+    outcome.orderGiven = write.written;
+    outcome.orderFailure = write.failure;
+  }
 
   const bool everyEgg = outcome.prepared.size() == set.size();
   prompts.ShowMessage(everyEgg && outcome.orderGiven ? kEggNotice : FailureMessage(outcome));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,19 +44,22 @@ struct EggOrderOutcome {
   std::vector<int> withoutParents;           // set slots with no parent to choose
   bool hatcheryFound = false;                // the Hatchery's key could be opened
   bool orderGiven = false;                   // "Eggstra" was written
+  std::string orderFailure;                  // why not, when the key was there
 };
 
-// "Lay Eggs". Nothing happens when no slot is set. Otherwise the Hatchery's key is opened first:
+// "Lay Eggs". Nothing happens when no slot is set. Otherwise the Hatchery's key, `hatcheryKey`
+// of `registry` (nothing: the installation has none; it is never created), is opened first:
 // without it nothing is copied. Then, for each slot set with both parents, the mother's genome is
 // copied to "%smum%d.gen" and the father's to "%sdad%d.gen", the pair replaced together or not at
 // all; the order holds "0" for a male, "1" for a female egg whose pair was copied, "x" for every
 // other slot. The order is written to "Eggstra" only when at least one egg was prepared, so a
 // laying that prepared nothing leaves the Hatchery's order as it was. Then one message: the
 // notice when every set egg was prepared and the order written, or else what failed, egg by egg,
-// with the system's reason, and what became of the rest. The genome files are found and copied
-// in `files`.
+// with the system's (or the registry's) reason, and what became of the rest. The genome files
+// are found and copied in `files`.
 EggOrderOutcome LayEggs(const std::array<EggSlot, kEggSlots>& slots,
                         std::string_view geneticsDirectory, Registry& registry,
-                        EggOrderPrompts& prompts, files::FileSystem& files);
+                        const std::optional<RegistryKeyPath>& hatcheryKey, EggOrderPrompts& prompts,
+                        files::FileSystem& files);
 
 }  // namespace quillary

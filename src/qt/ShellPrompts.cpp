@@ -1,11 +1,15 @@
 #include "qt/ShellPrompts.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace quillary::qt {
@@ -62,6 +66,35 @@ std::optional<SaveChoice> QtShellPrompts::ChooseFileToSave(QWidget* owner, std::
   if (star >= 0 && QFileInfo(path).suffix().isEmpty())
     path += filter.mid(star + 2, filter.indexOf(')', star) - star - 2);
   return SaveChoice{std::string(QFile::encodeName(path).constData()), type};
+}
+
+std::optional<std::size_t> QtShellPrompts::ChooseInstallation(
+    QWidget* owner, std::string_view title, const std::vector<InstallationRow>& rows) {
+  QDialog dialog(owner);
+  dialog.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  auto* list = new QTreeWidget(&dialog);
+  list->setRootIsDecorated(false);
+  list->setHeaderLabels(
+      {QStringLiteral("Kind"), QStringLiteral("Prefix"), QStringLiteral("Main directory")});
+  for (const auto& row : rows) {
+    const auto path = [](const std::string& p) {
+      return QFile::decodeName(QByteArray::fromStdString(p));
+    };
+    list->addTopLevelItem(new QTreeWidgetItem(
+        {QString::fromStdString(row.kind), path(row.prefix), path(row.mainDirectory)}));
+  }
+  list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list->setCurrentItem(list->topLevelItem(0));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  dialog.resize(720, 240);
+  if (dialog.exec() != QDialog::Accepted || !list->currentItem()) return std::nullopt;
+  return static_cast<std::size_t>(list->indexOfTopLevelItem(list->currentItem()));
 }
 
 }  // namespace quillary::qt

@@ -15,6 +15,11 @@ struct SaveChoice {
   std::size_t type = 0;
 };
 
+// One installation of the game as the player is shown it.
+struct InstallationRow {
+  std::string kind, prefix, mainDirectory;  // paths in the file system's encoding
+};
+
 // What the window asks of the player, through one seam: tests answer in its place.
 class ShellPrompts {
  public:
@@ -33,6 +38,11 @@ class ShellPrompts {
   // to `owner`; nothing when the player cancelled.
   virtual std::optional<SaveChoice> ChooseFileToSave(QWidget* owner, std::string_view title,
                                                      const std::vector<std::string>& types) = 0;
+  // A small list of installations (kind, prefix, main directory) to pick one from, with
+  // `title`, modal to `owner`: the index of the one picked, or nothing when the player
+  // cancelled.
+  virtual std::optional<std::size_t> ChooseInstallation(
+      QWidget* owner, std::string_view title, const std::vector<InstallationRow>& rows) = 0;
 };
 
 // The prompts as the player sees them.
@@ -44,6 +54,8 @@ class QtShellPrompts final : public ShellPrompts {
   int RunModal(QDialog& dialog) override;
   std::optional<SaveChoice> ChooseFileToSave(QWidget* owner, std::string_view title,
                                              const std::vector<std::string>& types) override;
+  std::optional<std::size_t> ChooseInstallation(QWidget* owner, std::string_view title,
+                                                const std::vector<InstallationRow>& rows) override;
 };
 
 // The caption of every message box: the program file's name without its extension.

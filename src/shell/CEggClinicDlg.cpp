@@ -44,10 +44,11 @@ std::vector<std::pair<QString, const CreatureRecord*>> SortedByName(
 
 }  // namespace
 
-CEggClinicDlg::CEggClinicDlg(Registry& registry, files::FileSystem& files,
-                             qt::ShellPrompts& prompts, QWidget* parent)
+CEggClinicDlg::CEggClinicDlg(Registry& registry, std::optional<RegistryKeyPath> hatcheryKey,
+                             files::FileSystem& files, qt::ShellPrompts& prompts, QWidget* parent)
     : QDialog(parent),
       registry_(registry),
+      hatcheryKey_(std::move(hatcheryKey)),
       files_(files),
       prompts_(prompts),
       controls_(qt::BuildDialog(*this, EggClinicTemplate())) {
@@ -128,7 +129,7 @@ std::array<EggSlot, kEggSlots> CEggClinicDlg::ReadSlots() const {
 }
 
 void CEggClinicDlg::OnOK() {
-  outcome_ = LayEggs(ReadSlots(), m_szGeneticsDir, registry_, *this, files_);
+  outcome_ = LayEggs(ReadSlots(), m_szGeneticsDir, registry_, hatcheryKey_, *this, files_);
   QDialog::accept();
 }
 

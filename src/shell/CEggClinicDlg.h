@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "catalogue/CreatureRecord.h"
@@ -19,8 +20,9 @@ class EggKinshipDisplay;
 // a mother among the creatures whose genome files are present, and a gender.
 class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
  public:
-  CEggClinicDlg(Registry& registry, files::FileSystem& files, qt::ShellPrompts& prompts,
-                QWidget* parent = nullptr);
+  // The egg order goes to `hatcheryKey` of `registry` (nothing: the installation has none).
+  CEggClinicDlg(Registry& registry, std::optional<RegistryKeyPath> hatcheryKey,
+                files::FileSystem& files, qt::ShellPrompts& prompts, QWidget* parent = nullptr);
 
   // Set by the opener before DoModal; the catalogue is not the clinic's.
   const CreatureRecord* m_pFirstCreature = nullptr;
@@ -52,6 +54,7 @@ class CEggClinicDlg final : public QDialog, private EggOrderPrompts {
   void ShowMessage(std::string_view text) override { prompts_.MessageBox(this, text); }
 
   Registry& registry_;
+  std::optional<RegistryKeyPath> hatcheryKey_;
   files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   qt::DialogControls controls_;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <functional>
 #include <vector>
 
@@ -42,11 +43,11 @@ void OnClick(const qt::DialogControls& controls, int id, QObject* context,
 
 }  // namespace
 
-CLineageDlg::CLineageDlg(Registry& registry, files::FileSystem& files, qt::ShellPrompts& prompts,
-                         QWidget* parent)
+CLineageDlg::CLineageDlg(const std::vector<Installation>& installations, files::FileSystem& files,
+                         qt::ShellPrompts& prompts, QWidget* parent)
     : QDialog(parent),
       m_hIcon(qt::Icon(kProgramIcon)),
-      registry_(registry),
+      installations_(installations),
       files_(files),
       prompts_(prompts),
       controls_(qt::BuildDialog(*this, MainWindowTemplate())),
@@ -96,9 +97,11 @@ bool CLineageDlg::OnInitDialog() {
 
   m_szMainDir.clear();
   m_szGeneticsDir.clear();
-  const GameDirectories directories = ReadGameDirectories(registry_);
-  m_szMainDir = directories.mainDirectory;
-  m_szGeneticsDir = directories.geneticsDirectory;
+  installation_ = ChooseInstallation();
+  if (installation_) {
+    m_szMainDir = installation_->game.directories.mainDirectory;
+    m_szGeneticsDir = installation_->game.directories.geneticsDirectory;
+  }
 
   if (!m_szMainDir.empty()) {
     LoadCatalogue();
@@ -109,6 +112,33 @@ bool CLineageDlg::OnInitDialog() {
   }
   if (auto* first = GetDlgItem(kAncestorsButton)) first->setFocus();
   return true;
+}
+
+const Installation* CLineageDlg::ChooseInstallation() {
+  if (installations_.empty()) return nullptr;
+  if (installations_.size() == 1) return &installations_.front();
+  const auto nameOf = [](const Installation& installation) {
+    return installation.prefix.empty() ? installation.game.directories.mainDirectory
+                                       : installation.prefix;
+  };
+  QSettings settings;
+  const QString key = QString::fromUtf8(kInstallationSetting.data(),
+                                        static_cast<qsizetype>(kInstallationSetting.size()));
+  const std::string remembered = settings.value(key).toByteArray().toStdString();
+  for (const auto& installation : installations_)
+    if (!remembered.empty() && nameOf(installation) == remembered) return &installation;
+
+  std::vector<qt::InstallationRow> rows;
+  for (const auto& installation : installations_)
+    rows.push_back({std::string(KindName(installation.kind)),
+                    installation.prefix.empty() ? std::string("-") : installation.prefix,
+                    installation.game.directories.mainDirectory});
+  const auto picked = prompts_.ChooseInstallation(this, kChooseInstallationTitle, rows);
+  // Cancelled: the first, as quillary-tree takes it, and asked again next time.
+  if (!picked || *picked >= installations_.size()) return &installations_.front();
+  const Installation& chosen = installations_[*picked];
+  settings.setValue(key, QByteArray::fromStdString(nameOf(chosen)));
+  return &chosen;
 }
 
 void CLineageDlg::OnSysCommand(unsigned id) {
@@ -180,9 +210,14 @@ void CLineageDlg::ExpandBelow(const QModelIndex& index) {
 }
 
 void CLineageDlg::OnBrowse() {
-  // The game's own drive at hand: under Wine, the prefix's drive_c.
+  // The game's own drive at hand (under Wine, the prefix's drive_c), and the main directory of
+  // every installation found.
   std::vector<std::string> places;
-  if (std::string drive = registry_.HostPath("C:\\"); !drive.empty()) places.push_back(drive);
+  if (installation_)
+    if (std::string drive = installation_->registry->HostPath("C:\\"); !drive.empty())
+      places.push_back(drive);
+  for (const auto& installation : installations_)
+    places.push_back(installation.game.directories.mainDirectory);
   const auto folder = prompts_.BrowseForFolder(this, kBrowseTitle, places);
   if (!folder || folder->empty()) return;
   m_szMainDir = *folder;
@@ -196,11 +231,15 @@ void CLineageDlg::OnFileNames() {
 }
 
 void CLineageDlg::OnEggs() {
-  if (const auto refusal = EggClinicRefusal(m_pFirstCreature, m_szGeneticsDir)) {
+  // The genetics directory comes with an installation: without one there is none.
+  if (const auto refusal =
+          EggClinicRefusal(m_pFirstCreature, installation_ ? std::string_view(m_szGeneticsDir)
+                                                           : std::string_view())) {
     prompts_.MessageBox(this, *refusal);
     return;
   }
-  CEggClinicDlg clinic(registry_, files_, prompts_, this);
+  CEggClinicDlg clinic(*installation_->registry, installation_->game.hatcheryKey, files_, prompts_,
+                       this);
   clinic.m_pFirstCreature = m_pFirstCreature;
   clinic.m_szGeneticsDir = m_szGeneticsDir;
   clinic.DoModal();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "catalogue/CatalogueLoad.h"
-#include "platform/registry/Registry.h"
+#include "catalogue/Installations.h"
 #include "qt/DialogBuilder.h"
 #include "qt/LineageItemModel.h"
 #include "qt/QtProgressBar.h"
@@ -27,6 +27,10 @@ inline constexpr std::string_view kWorldNotDetected =
     "The location of the Creatures world could not be detected.\nPlease select a directory "
     "where the exported Norns are hibernating in their .exp files";
 inline constexpr std::string_view kBrowseTitle = "Select directory containing .exp files";
+inline constexpr std::string_view kChooseInstallationTitle = "Which Creatures installation?";
+// Where the installation the player picked is remembered (QSettings): its prefix, or its main
+// directory where there is none.
+inline constexpr std::string_view kInstallationSetting = "installation";
 // "*" opens at most this many items below the current one.
 inline constexpr int kMaxExpandedAtOnce = 5000;
 inline constexpr std::string_view kExpandStopped =
@@ -36,8 +40,9 @@ inline constexpr std::string_view kExpandStopped =
 // The main window (template 102). It owns the catalogue and the game's two directories.
 class CLineageDlg final : public QDialog, public CatalogueWindow {
  public:
-  CLineageDlg(Registry& registry, files::FileSystem& files, qt::ShellPrompts& prompts,
-              QWidget* parent = nullptr);
+  // The installation in use is one of `installations`.
+  CLineageDlg(const std::vector<Installation>& installations, files::FileSystem& files,
+              qt::ShellPrompts& prompts, QWidget* parent = nullptr);
   ~CLineageDlg() override;
 
   // The start-up sequence, then the window's modal run; its result.
@@ -48,9 +53,12 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   QIcon m_hIcon;
   CreatureRecord* m_pFirstCreature = nullptr;
 
-  // The start-up: shown and painted, then the directories from the registry and the first
-  // load, or, with no main directory registered, the message and the folder browser.
+  // The start-up: shown and painted, then the installation (asked of the player once, when
+  // there are several), its directories and the first load, or, with no installation found,
+  // the message and the folder browser.
   bool OnInitDialog();
+  // The installation in use; null when none was found.
+  const Installation* installation() const { return installation_; }
   // Identifiers 16 to 31 open the About box; Close ends the window as the close box does.
   void OnSysCommand(unsigned id);
   QIcon OnQueryDragIcon() const { return m_hIcon; }
@@ -91,7 +99,12 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  Registry& registry_;
+  // The installation remembered from an earlier run while it is still found; else, of several,
+  // the one the player picks (then remembered); else the only one.
+  const Installation* ChooseInstallation();
+
+  const std::vector<Installation>& installations_;
+  const Installation* installation_ = nullptr;
   files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   qt::DialogControls controls_;

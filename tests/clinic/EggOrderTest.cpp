@@ -55,6 +55,8 @@ struct ClinicWorld {
   const std::string geneticsDir = "/game/Genetics";
   std::string genetics = geneticsDir + "/";
   MemoryRegistry registry;
+  std::optional<RegistryKeyPath> hatchery =
+      RegistryKeyPath{RegistryRoot::kLocalMachine, std::string(kHatcheryKey)};
   RecordingPrompts prompts;
   support::Catalogue catalogue{{{"Alba", "1ALB", "mum1", "dad1"},
                                 {"Bran", "2BRN", "mum1", "dad1"},
@@ -75,7 +77,7 @@ struct ClinicWorld {
     disk.AddFile(genetics + name, std::move(content));
   }
   EggOrderOutcome Lay(const std::array<EggSlot, kEggSlots>& eggs) {
-    return LayEggs(eggs, genetics, registry, prompts, files);
+    return LayEggs(eggs, genetics, registry, hatchery, prompts, files);
   }
   std::string Eggstra() {
     const std::string* value = registry.Value(kHatcheryKey, kEggOrderValue);
@@ -198,8 +200,7 @@ TEST_F(EggOrderTest, FailuresKeepThePendingOrderAndSayWhy) {
        [](ClinicWorld& t) { t.disk.SetReadOnly(t.geneticsDir, true); }, false, kPendingOrder,
        replaced + "Could not write /game/Genetics/mum1.gen: Permission denied.\n" + kNothingLaid},
       {"a missing Hatchery key", [](ClinicWorld&) {}, true, "(no value)",
-       "The Hatchery could not be given the egg order: its registry key is missing or could not "
-       "be written.\n" +
+       "The Hatchery could not be given the egg order: its registry key is missing.\n" +
            std::string(kNothingLaid)},
       {"mum1.gen a directory, dad1.gen old bytes",
        [](ClinicWorld& t) {
@@ -216,8 +217,8 @@ TEST_F(EggOrderTest, FailuresKeepThePendingOrderAndSayWhy) {
     MemoryRegistry withoutTheKey;
     std::array<EggSlot, kEggSlots> eggs{};
     eggs[0] = {true, t.bran, t.alba, EggGender::kMale};
-    const auto outcome =
-        LayEggs(eggs, t.genetics, c.withoutTheKey ? withoutTheKey : t.registry, t.prompts, t.files);
+    const auto outcome = LayEggs(eggs, t.genetics, c.withoutTheKey ? withoutTheKey : t.registry,
+                                 t.hatchery, t.prompts, t.files);
     EXPECT_EQ(c.withoutTheKey ? (withoutTheKey.Value(kHatcheryKey, kEggOrderValue)
                                      ? *withoutTheKey.Value(kHatcheryKey, kEggOrderValue)
                                      : "(no value)")
@@ -232,6 +233,35 @@ TEST_F(EggOrderTest, FailuresKeepThePendingOrderAndSayWhy) {
     }
     EXPECT_TRUE(withoutTheKey.writes().empty()) << c.what << ": no key is created";
   }
+}
+
+// The installation's own Hatchery key, wherever it is; none at all; and a write the registry
+// refused, with its reason.
+TEST_F(EggOrderTest, TheInstallationsOwnHatcheryKeyAndWhyAWriteFailed) {
+  std::array<EggSlot, kEggSlots> eggs{};
+  eggs[0] = {true, alba, bran, EggGender::kMale};
+  const RegistryKeyPath current{RegistryRoot::kCurrentUser,
+                                std::string(kAlbianYearsKeys) + "\\Hatchery\\1.0"};
+  registry.SetValue(current.root, current.path, kEggOrderValue, "xxxxxx");
+  EXPECT_TRUE(LayEggs(eggs, genetics, registry, current, prompts, files).orderGiven);
+  EXPECT_EQ(*registry.Value(current.root, current.path, kEggOrderValue), "0xxxxx");
+  EXPECT_EQ(Eggstra(), kPendingOrder) << "the 1996 key is left alone";
+
+  prompts.messages.clear();
+  EXPECT_FALSE(LayEggs(eggs, genetics, registry, std::nullopt, prompts, files).orderGiven);
+  EXPECT_EQ(prompts.messages,
+            std::vector<std::string>{
+                "The Hatchery could not be given the egg order: its registry key is missing.\n" +
+                std::string(kNothingLaid)});
+
+  prompts.messages.clear();
+  registry.writeFailure = "the game is running inside a sandbox: close the game first.";
+  EXPECT_FALSE(Lay(eggs).orderGiven);
+  EXPECT_EQ(prompts.messages,
+            std::vector<std::string>{"The Hatchery could not be given the egg order: the game is "
+                                     "running inside a sandbox: close the game first.\n" +
+                                     std::string(kNothingLaid)});
+  EXPECT_EQ(Eggstra(), kPendingOrder);
 }
 
 TEST_F(EggOrderTest, ReadOnlySourceGivesAnOrdinaryCopy) {

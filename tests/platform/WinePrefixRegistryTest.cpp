@@ -66,20 +66,18 @@ class MemoryPrefixTest : public ::testing::Test {
 TEST_F(MemoryPrefixTest, StartUpLookupGivesHostPaths) {
   MakePrefix();
   auto registry = Registry();
-  const GameDirectories dirs = ReadGameDirectories(registry);
+  const GameDirectories dirs = FindGameRegistration(registry, disk)->directories;
   EXPECT_EQ(dirs.mainDirectory, game + "/");
   EXPECT_EQ(dirs.geneticsDirectory, game + "/Genetics/");
 }
 
 TEST_F(MemoryPrefixTest, NoPrefixOrNoKeyLeavesBothEmpty) {
   auto none = Registry();
-  EXPECT_EQ(ReadGameDirectories(none).mainDirectory, "");
+  EXPECT_FALSE(FindGameRegistration(none, disk));
   disk.AddFile(systemReg,
                "WINE REGISTRY Version 2\n\n[Software\\\\Other] 1\n\"Main Directory\"=\"C:\\\\\"\n");
   auto other = Registry();
-  const auto dirs = ReadGameDirectories(other);
-  EXPECT_EQ(dirs.mainDirectory, "");
-  EXPECT_EQ(dirs.geneticsDirectory, "");
+  EXPECT_FALSE(FindGameRegistration(other, disk));
   EXPECT_EQ(Registry().OpenKey(kHatcheryKey), nullptr) << "never created";
 }
 
@@ -263,7 +261,9 @@ TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineRegInTheKeysView) {
   ASSERT_TRUE(key);
   EXPECT_TRUE(key->SetStringValue(kEggOrderValue, "0x1x0x"));
   const std::string hatchery = "HKLM\\Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1";
+  // The key is asked of the server when opened, and again before `reg add`, which would make it.
   EXPECT_EQ(ReadText(log), prefix.string() + "|reg|query|" + hatchery + "|/reg:32|\n" +
+                               prefix.string() + "|reg|query|" + hatchery + "|/reg:32|\n" +
                                prefix.string() + "|reg|add|" + hatchery +
                                "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|\n" + prefix.string() +
                                "|reg|query|" + hatchery + "|/v|Eggstra|/reg:32|\n");

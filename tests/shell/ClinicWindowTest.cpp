@@ -85,7 +85,9 @@ class ClinicWindow : public ::testing::Test {
     WinePrefixRegistry registry(prefix->path(),
                                 WinePrefixRegistry::Options(files::HostFileSystem()));
     qt::QtShellPrompts prompts;
-    CEggClinicDlg clinic(registry, files::HostFileSystem(), prompts);
+    CEggClinicDlg clinic(registry,
+                         RegistryKeyPath{RegistryRoot::kLocalMachine, std::string(kHatcheryKey)},
+                         files::HostFileSystem(), prompts);
     clinic.m_pFirstCreature = catalogue.head;
     clinic.m_szGeneticsDir = genetics.string() + "/";
     clinic.OnInitDialog();
@@ -134,9 +136,10 @@ TEST_F(ClinicWindow, MissingHatcheryKey) {
   ASSERT_TRUE(prefix->Reg({"delete", "HKLM\\" + std::string(kHatcheryKey), "/f", "/reg:32"}));
   prefix->StopServer();
   const auto seen = LayEggOne();
-  EXPECT_EQ(seen, std::vector<std::string>{"The Hatchery could not be given the egg order: its "
-                                           "registry key is missing or could not be written.\n" +
-                                           std::string(kNothingLaid)});
+  EXPECT_EQ(seen,
+            std::vector<std::string>{
+                "The Hatchery could not be given the egg order: its registry key is missing.\n" +
+                std::string(kNothingLaid)});
   EXPECT_EQ(Eggstra(), "(no value)");
   EXPECT_FALSE(fs::exists(genetics / "mum1.gen")) << "nothing copied for no Hatchery";
 }

@@ -20,6 +20,7 @@
 #include "support/FileText.h"
 #include "support/TempDir.h"
 #include "testing/Catalogue.h"
+#include "testing/Installations.h"
 #include "testing/MemoryRegistry.h"
 
 namespace quillary {
@@ -49,7 +50,9 @@ class EggClinicTest : public ::testing::Test {
     WriteText(paths.geneticsDir / "3anw.GEN", "anwen");
   }
   void Open() {
-    clinic = std::make_unique<CEggClinicDlg>(registry, files::HostFileSystem(), prompts);
+    clinic = std::make_unique<CEggClinicDlg>(
+        registry, RegistryKeyPath{RegistryRoot::kLocalMachine, std::string(kHatcheryKey)},
+        files::HostFileSystem(), prompts);
     clinic->m_pFirstCreature = catalogue.head;
     clinic->m_szGeneticsDir = paths.geneticsDir.string() + "/";
     clinic->OnInitDialog();
@@ -190,7 +193,8 @@ TEST_F(EggClinicTest, OpenedByTheMainWindow) {
   MemoryRegistry memory;
   memory.SetValue(kGameKey, kMainDirectoryValue, paths.mainDir.string());
   memory.SetValue(kGameKey, kGeneticsDirectoryValue, paths.geneticsDir.string() + "/");
-  CLineageDlg window(memory, files::HostFileSystem(), prompts);
+  const auto installations = support::InstallationsIn(memory, files::HostFileSystem());
+  CLineageDlg window(installations, files::HostFileSystem(), prompts);
   window.OnInitDialog();
   const CreatureRecord* windowsCatalogue = window.m_pFirstCreature;
   std::size_t candidates = 0;

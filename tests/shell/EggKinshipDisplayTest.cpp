@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "catalogue/GameInstallation.h"
 #include "qt/resources/ResourceIds.h"
 #include "shell/CEggClinicDlg.h"
 #include "shell/EggKinshipDisplay.h"
@@ -31,7 +32,9 @@ class EggKinshipTest : public ::testing::Test {
                                 {"Ben", "3BEN", "1MUM", "1DAD"},
                                 {"Cy", "4CYY", "2ANN", "3BEN"},
                                 {"Zed", "5ZED", "", ""}}};
-  CEggClinicDlg clinic{registry, files::HostFileSystem(), prompts};
+  CEggClinicDlg clinic{registry,
+                       RegistryKeyPath{RegistryRoot::kLocalMachine, std::string(kHatcheryKey)},
+                       files::HostFileSystem(), prompts};
 
   EggKinshipTest() {
     for (const char* id : {"2ANN", "3BEN", "4CYY", "5ZED"})

@@ -38,6 +38,13 @@ class FakePrompts final : public qt::ShellPrompts {
     saveTitles.emplace_back(title);
     return saveAs;
   }
+  std::vector<std::vector<qt::InstallationRow>> installationLists;  // each list asked about
+  std::optional<std::size_t> installation;  // the answer; nothing: cancelled
+  std::optional<std::size_t> ChooseInstallation(
+      QWidget*, std::string_view, const std::vector<qt::InstallationRow>& rows) override {
+    installationLists.push_back(rows);
+    return installation;
+  }
   int RunModal(QDialog& dialog) override {
     modalTitles.push_back(dialog.windowTitle().toStdString());
     return onModal(dialog);

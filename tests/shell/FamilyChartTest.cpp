@@ -16,6 +16,7 @@
 #include "support/FileText.h"
 #include "support/TempDir.h"
 #include "testing/Catalogue.h"
+#include "testing/Installations.h"
 #include "testing/MemoryRegistry.h"
 
 namespace quillary {
@@ -39,12 +40,14 @@ class FamilyChartTest : public ::testing::Test {
   support::TempDir dir;
   demo::DemoPaths demo = demo::WriteDemoPrefix(dir / "prefix", demo::DemoPopulation());
   MemoryRegistry registry;
+  std::vector<Installation> installations;
   support::FakePrompts prompts;
   std::unique_ptr<CLineageDlg> window;
 
   FamilyChartTest() {
     registry.SetValue(kGameKey, kMainDirectoryValue, demo.mainDir.string() + "/");
-    window = std::make_unique<CLineageDlg>(registry, files::HostFileSystem(), prompts);
+    installations = support::InstallationsIn(registry, files::HostFileSystem());
+    window = std::make_unique<CLineageDlg>(installations, files::HostFileSystem(), prompts);
     window->OnInitDialog();
   }
   FamilyMenu& Menu() { return window->familyMenu(); }

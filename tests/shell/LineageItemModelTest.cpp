@@ -11,7 +11,6 @@
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
 #include "testing/Catalogue.h"
-#include "testing/MemoryRegistry.h"
 
 namespace quillary {
 namespace {
@@ -48,9 +47,9 @@ TEST(LineageItemModel, IsConsistentForQtsViews) {
 
 TEST(LineageItemModel, ExpandingEverythingBelowAnItemStopsAtItsBound) {
   Catalogue catalogue(DeepFamily(24));
-  MemoryRegistry registry;
+  const std::vector<Installation> none;
   support::FakePrompts prompts;
-  CLineageDlg window(registry, files::HostFileSystem(), prompts);
+  CLineageDlg window(none, files::HostFileSystem(), prompts);
   window.m_pFirstCreature = nullptr;
   auto* tree = qobject_cast<QTreeView*>(window.GetDlgItem(resources::kTree));
   ASSERT_TRUE(tree);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 #include <QTreeView>
 
@@ -27,6 +28,7 @@
 #include "shell/FakePrompts.h"
 #include "support/TempDir.h"
 #include "testing/EagerViews.h"
+#include "testing/Installations.h"
 #include "testing/MemoryRegistry.h"
 
 namespace quillary {
@@ -80,6 +82,7 @@ class MainWindowTest : public ::testing::Test {
   demo::DemoPaths demo = demo::WriteDemoPrefix(dir / "prefix", demo::DemoPopulation());
   std::string mainDir = demo.mainDir.string();
   MemoryRegistry registry;
+  std::vector<Installation> installations;
   support::FakePrompts prompts;
   std::unique_ptr<CLineageDlg> window;
 
@@ -89,7 +92,8 @@ class MainWindowTest : public ::testing::Test {
                       demo.geneticsDir.string() + files::kSeparator);
   }
   void Open() {
-    window = std::make_unique<CLineageDlg>(registry, files::HostFileSystem(), prompts);
+    installations = support::InstallationsIn(registry, files::HostFileSystem());
+    window = std::make_unique<CLineageDlg>(installations, files::HostFileSystem(), prompts);
   }
   template <typename T>
   T* Control(int id) {
@@ -129,6 +133,59 @@ TEST_F(MainWindowTest, StartUpWithTheGamesKeyLoadsAndShowsTheAncestors) {
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_FALSE(Tree().model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull())
       << "the tree pictures are attached";
+}
+
+// Several installations: the player is asked once which, the choice is remembered while that
+// installation is there, and the folder browser's side bar holds every main directory.
+TEST_F(MainWindowTest, SeveralInstallationsAreAskedAboutOnceAndTheChoiceKept) {
+  QSettings().remove(QString::fromUtf8(kInstallationSetting.data()));
+  const std::filesystem::path second = dir / "second world";
+  std::filesystem::create_directories(second);
+  MemoryRegistry other;
+  other.SetValue(RegistryRoot::kCurrentUser, kAlbianYearsGameKey, kMainDirectoryValue,
+                 second.string() + files::kSeparator);
+  Register();
+  installations = support::InstallationsIn(registry, files::HostFileSystem(), "/prefixes/one");
+  auto more = support::InstallationsIn(other, files::HostFileSystem(), "/prefixes/two");
+  installations.push_back(std::move(more.front()));
+
+  prompts.installation = std::nullopt;  // cancelled: the first, and asked again next time
+  window = std::make_unique<CLineageDlg>(installations, files::HostFileSystem(), prompts);
+  window->OnInitDialog();
+  EXPECT_EQ(window->m_szMainDir, mainDir) << "the load drops the trailing separator";
+  ASSERT_EQ(prompts.installationLists.size(), 1u);
+  const auto& rows = prompts.installationLists[0];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].kind, "wine");
+  EXPECT_EQ(rows[1].prefix, "/prefixes/two");
+  EXPECT_EQ(rows[1].mainDirectory, second.string() + files::kSeparator);
+
+  prompts.installation = 1;
+  for (int run = 0; run < 2; ++run) {
+    window = std::make_unique<CLineageDlg>(installations, files::HostFileSystem(), prompts);
+    window->OnInitDialog();
+    EXPECT_EQ(window->installation(), &installations[1]) << run;
+    EXPECT_EQ(window->m_szMainDir, second.string()) << run;
+  }
+  EXPECT_EQ(prompts.installationLists.size(), 2u) << "asked once more, then remembered";
+
+  prompts.folder = std::nullopt;
+  window->OnBrowse();
+  for (const auto& installation : installations)
+    EXPECT_NE(std::find(prompts.browsePlaces.begin(), prompts.browsePlaces.end(),
+                        installation.game.directories.mainDirectory),
+              prompts.browsePlaces.end());
+
+  // Once the remembered one is gone, the player is asked again.
+  installations.pop_back();
+  installations.push_back(std::move(
+      support::InstallationsIn(other, files::HostFileSystem(), "/prefixes/three").front()));
+  prompts.installation = 0;
+  window = std::make_unique<CLineageDlg>(installations, files::HostFileSystem(), prompts);
+  window->OnInitDialog();
+  EXPECT_EQ(prompts.installationLists.size(), 3u);
+  EXPECT_EQ(window->m_szMainDir, mainDir);
+  QSettings().remove(QString::fromUtf8(kInstallationSetting.data()));
 }
 
 TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {

@@ -92,17 +92,16 @@ WinePrefixCopy::~WinePrefixCopy() {
 void WinePrefixCopy::StartServer() const {
   EXPECT_EQ(Shell(path_, "wineserver -p >/dev/null 2>&1"), 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (
-      wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment()) !=
-      wine::ServerState::kRunning) {
+  while (wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment())
+             .state != wine::ServerState::kRunning) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server did not start";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
 void WinePrefixCopy::StopServer(bool save) const {
-  if (wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment()) ==
-      wine::ServerState::kStopped)
+  if (wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment())
+          .state == wine::ServerState::kStopped)
     return;
   std::string as;
   if (stopAs_) {
@@ -161,9 +160,8 @@ void WinePrefixCopy::StartServerAs(unsigned uid) const {
                              home.string() + "' wineserver -p >/dev/null 2>&1"),
             0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (
-      wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment()) !=
-      wine::ServerState::kRunning) {
+  while (wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment())
+             .state != wine::ServerState::kRunning) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server did not start";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

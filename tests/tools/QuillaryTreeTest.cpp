@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "Arguments.h"
 #include "DemoInstallation.h"
@@ -13,11 +15,14 @@
 #include "platform/files/FileSystem.h"
 #include "support/TempDir.h"
 #include "testing/EagerViews.h"
+#include "testing/Installations.h"
 #include "testing/MemoryRegistry.h"
 #include "testing/RecordingWindow.h"
 
 namespace quillary {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Outcome {
   int status;
@@ -33,15 +38,19 @@ std::string Contents(std::FILE* f) {
   return s;
 }
 
-Outcome Tree(std::vector<std::string> args, Registry& registry) {
+Outcome Tree(std::vector<std::string> args, const std::vector<Installation>& installations) {
   args.insert(args.begin(), "quillary-tree");
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   const int status = tree_tool::RunQuillaryTree(static_cast<int>(argv.size()), argv.data(), out,
-                                                err, registry, files::HostFileSystem());
+                                                err, installations, files::HostFileSystem());
   return {status, Contents(out), Contents(err)};
+}
+
+Outcome Tree(std::vector<std::string> args, Registry& registry) {
+  return Tree(std::move(args), support::InstallationsIn(registry, files::HostFileSystem()));
 }
 
 // The view of a load of `mainDir` as the eager views, the oracle, build it.
@@ -192,8 +201,7 @@ TEST_F(QuillaryTreeTest, StopsWhenItsOutputIsClosed) {
       std::setvbuf(out, nullptr, _IONBF, 0);
       std::FILE* err = std::tmpfile();
       const char* argv[] = {"quillary-tree", "--format", format, directory.c_str()};
-      EXPECT_EQ(tree_tool::RunQuillaryTree(4, argv, out, err, registry, files::HostFileSystem()),
-                3);
+      EXPECT_EQ(tree_tool::RunQuillaryTree(4, argv, out, err, {}, files::HostFileSystem()), 3);
       std::fclose(out);
       // A reader that has gone asked for the end: no message.
       EXPECT_EQ(Contents(err), pipe ? "" : "quillary-tree: the output could not be written\n")
@@ -245,6 +253,13 @@ TEST_F(QuillaryTreeTest, ExitStatusesAndTheirMessages) {
        "quillary-tree: --depth: '-1' is not a number of levels" + hint},
       {{"--depth="}, 2, "quillary-tree: --depth: '' is not a number of levels" + hint},
       {{"--depth"}, 2, "quillary-tree: option '--depth' needs N" + hint},
+      {{"--game"}, 2, "quillary-tree: option '--game' needs PREFIX_OR_MAIN_DIRECTORY" + hint},
+      {{"--game="}, 2, "quillary-tree: --game: --game names no installation" + hint},
+      {{"--games", mainDir}, 2, "quillary-tree: --games goes alone\n"},
+      {{"--game", "/nowhere"},
+       2,
+       "quillary-tree: no installation of the game has the prefix or main directory /nowhere "
+       "(see --games)\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Tree(c.args, registry);
@@ -379,6 +394,45 @@ TEST_F(QuillaryTreeTest, RelationshipAndInbreeding) {
     EXPECT_EQ(run.err, e.err);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// Two installations: --games lists both, the first is loaded without --game, and --game picks
+// one by its prefix or its main directory, however spelled.
+TEST_F(QuillaryTreeTest, GamesListsTheInstallationsAndGamePicksOne) {
+  // Another world: one creature of the first.
+  const fs::path other = dir / "other world";
+  fs::create_directories(other);
+  for (const auto& entry : fs::recursive_directory_iterator(mainDir)) {
+    if (entry.path().extension() != ".exp") continue;
+    fs::copy_file(entry.path(), other / entry.path().filename());
+    break;
+  }
+  ASSERT_NE(WindowTree(other.string(), false, false), WindowTree(mainDir, false, false));
+  std::vector<Installation> installations;
+  for (const auto& [kind, prefix, main] :
+       {std::tuple{InstallationKind::kSteam, (dir / "pfx").string(), other.string() + "/"},
+        std::tuple{InstallationKind::kWindows, std::string(), mainDir + "/"}}) {
+    Installation installation;
+    installation.kind = kind;
+    installation.prefix = prefix;
+    installation.registry = std::make_unique<MemoryRegistry>();
+    installation.game.directories.mainDirectory = main;
+    installations.push_back(std::move(installation));
+  }
+  const Outcome games = Tree({"--games"}, installations);
+  EXPECT_EQ(games.status, 0);
+  EXPECT_EQ(games.out, "steam\t" + (dir / "pfx").string() + "\t" + other.string() +
+                           "/\nwindows\t-\t" + mainDir + "/\n");
+  EXPECT_EQ(Tree({"--games"}, {}).out, "") << "none found";
+
+  const std::string first = Tree({}, installations).out;
+  EXPECT_EQ(first, WindowTree(other.string(), false, false));
+  EXPECT_EQ(Tree({"--game", mainDir}, installations).out, WindowTree(mainDir, false, false));
+  EXPECT_EQ(Tree({"--game", (dir / "pfx").string() + "/"}, installations).out, first);
+  EXPECT_EQ(Tree({"--game", (dir / "." / "pfx").string()}, installations).out, first);
+  EXPECT_EQ(Tree({"--game", mainDir, other.string()}, installations).out,
+            WindowTree(other.string(), false, false))
+      << "a directory named on the command line wins";
 }
 
 }  // namespace

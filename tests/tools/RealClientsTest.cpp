@@ -17,7 +17,6 @@
 #include "support/FileText.h"
 #include "support/RealClients.h"
 #include "support/TempDir.h"
-#include "testing/MemoryRegistry.h"
 #include "testing/RecordingWindow.h"
 #include "text/Utf8.h"
 
@@ -28,13 +27,12 @@ namespace fs = std::filesystem;
 
 // quillary-tree --format FORMAT DIR, into the file `to`.
 void Export(const std::string& format, const fs::path& dir, const fs::path& to) {
-  MemoryRegistry registry;
   const std::string d = dir.string();
   const char* argv[] = {"quillary-tree", "--format", format.c_str(), d.c_str()};
   std::FILE* out = std::fopen(to.c_str(), "wb");
   std::FILE* err = std::tmpfile();
   ASSERT_TRUE(out && err);
-  EXPECT_EQ(tree_tool::RunQuillaryTree(4, argv, out, err, registry, files::HostFileSystem()), 0);
+  EXPECT_EQ(tree_tool::RunQuillaryTree(4, argv, out, err, {}, files::HostFileSystem()), 0);
   std::fclose(out);
   std::fclose(err);
 }

@@ -40,6 +40,18 @@ const std::vector<Option>& Table() {
        {},
        "every creature's inbreeding coefficient, highest first",
        SetTrue(&Arguments::inbreeding)},
+      {"--games",
+       {},
+       "one line per installation of the game found: KIND<TAB>PREFIX<TAB>MAIN_DIRECTORY",
+       SetTrue(&Arguments::listGames)},
+      {"--game",
+       {"PREFIX_OR_MAIN_DIRECTORY"},
+       "the installation to load (without it, the first --games lists)",
+       [](Arguments& args, Values values) -> std::optional<std::string> {
+         if (values[0].empty()) return std::string("--game names no installation");
+         args.game = std::string(values[0]);
+         return std::nullopt;
+       }},
       {"--help", {}, "print this help and exit", SetTrue(&Arguments::help), true},
       {"--version", {}, "print the version and exit", SetTrue(&Arguments::version), true},
   };
@@ -61,9 +73,9 @@ std::string UsageLine() {
 std::string HelpText() {
   std::string text = UsageLine();
   text +=
-      "Prints the creatures exported below MAIN_DIRECTORY (without it, the game's\n"
-      "registered main directory) as a family tree: one creature a line, two spaces a\n"
-      "level.\n\n"
+      "Prints the creatures exported below MAIN_DIRECTORY (without it, the main\n"
+      "directory of the game's installation) as a family tree: one creature a line,\n"
+      "two spaces a level.\n\n"
       "Options:\n";
   text += command_line::OptionLines(Options());
   text +=

@@ -31,6 +31,10 @@ struct Arguments {
   // Instead of a view: how two creatures are related, or every creature's inbreeding.
   std::optional<std::pair<std::string, std::string>> relationship;
   bool inbreeding = false;
+  // Instead of anything else: one line per installation of the game.
+  bool listGames = false;
+  // The installation whose main directory is loaded when no MAIN_DIRECTORY is given.
+  std::optional<std::string> game;
 };
 
 using Option = command_line::Option<Arguments>;

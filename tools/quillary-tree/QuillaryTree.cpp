@@ -1,6 +1,7 @@
 #include "QuillaryTree.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -94,7 +95,7 @@ int PrintKinship(const CreatureRecord* first, const Arguments& args, std::FILE* 
 }  // namespace
 
 int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                    Registry& registry, files::FileSystem& files) {
+                    const std::vector<Installation>& installations, files::FileSystem& files) {
   const std::vector<std::string_view> line(argv + 1, argv + argc);
   const auto parsed = ParseArguments(line);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
@@ -116,8 +117,38 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
     return WriteAll(out, text) ? kPrinted : kWriteFailed;
   }
 
-  std::string m_szMainDir =
-      args.mainDirectory ? *args.mainDirectory : ReadGameDirectories(registry).mainDirectory;
+  if (args.listGames) {
+    if (args.mainDirectory || args.game || kinship) {
+      std::fprintf(err, "%s: --games goes alone\n", kProgramName.data());
+      return kUsageError;
+    }
+    std::string text;
+    for (const auto& installation : installations) {
+      text.append(KindName(installation.kind)).append("\t");
+      text.append(installation.prefix.empty() ? "-" : installation.prefix).append("\t");
+      text.append(installation.game.directories.mainDirectory).append("\n");
+    }
+    return WriteAll(out, text) ? kPrinted : kWriteFailed;
+  }
+  const Installation* installation = installations.empty() ? nullptr : &installations.front();
+  if (args.game) {
+    installation = FindInstallationAt(installations, *args.game);
+    // The installations' paths are the file system's own: the argument may be spelled otherwise.
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical(*args.game, error);
+    if (!installation && !error)
+      installation = FindInstallationAt(installations, canonical.string());
+    if (!installation) {
+      std::fprintf(
+          err,
+          "%s: no installation of the game has the prefix or main directory %s (see --games)\n",
+          kProgramName.data(), args.game->c_str());
+      return kUsageError;
+    }
+  }
+  std::string m_szMainDir = args.mainDirectory ? *args.mainDirectory
+                            : installation     ? installation->game.directories.mainDirectory
+                                               : std::string();
   if (m_szMainDir.empty()) {
     std::fprintf(err, "%s\n", kNotRegistered);
     return kUsageError;

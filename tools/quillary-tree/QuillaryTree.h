@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include <vector>
 #include "platform/files/FileSystem.h"
-#include "platform/registry/Registry.h"
+
+#include "catalogue/Installations.h"
 
 namespace quillary::tree_tool {
 
@@ -17,10 +19,11 @@ enum ExitStatus : int {
 
 // quillary-tree [OPTION]... [MAIN_DIRECTORY] (the options: Arguments.cpp)
 //
-// Loads the main directory as the window does (the registered one when none is given) from
-// `files` and prints the chosen view, or with gedcom or dot the whole population as a family
-// file, to `out`; what went wrong goes to `err`. Returns the exit status.
+// Loads the main directory as the window does (without one given, that of the installation
+// --game names, else of the first of `installations`) from `files` and prints the chosen view,
+// or with gedcom or dot the whole population as a family file, to `out`; --games lists the
+// installations instead. What went wrong goes to `err`. Returns the exit status.
 int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                    Registry& registry, files::FileSystem& files);
+                    const std::vector<Installation>& installations, files::FileSystem& files);
 
 }  // namespace quillary::tree_tool

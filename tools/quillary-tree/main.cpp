@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   auto& files = quillary::files::HostFileSystem();
-  auto registry = quillary::OpenGameRegistry(files);
-  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, *registry, files);
+  const auto installations = quillary::FindInstallations(
+      quillary::FindInstallationPlaces(quillary::HostEnvironment::FromProcess(), files), files);
+  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, installations, files);
 }

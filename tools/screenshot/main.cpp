@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/registry/Registry.h"
+#include "catalogue/Installations.h"
 #include "qt/ShellPrompts.h"
 #include "qt/resources/ResourceIds.h"
 #include "shell/CAboutBox.h"
@@ -31,6 +31,10 @@ class Photographer final : public quillary::qt::ShellPrompts {
   }
   std::optional<quillary::qt::SaveChoice> ChooseFileToSave(
       QWidget*, std::string_view, const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+  std::optional<std::size_t> ChooseInstallation(
+      QWidget*, std::string_view, const std::vector<quillary::qt::InstallationRow>&) override {
     return std::nullopt;
   }
   int RunModal(QDialog& dialog) override {
@@ -74,9 +78,10 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   const std::string_view what = argc > 2 ? argv[2] : "main";
   auto& files = quillary::files::HostFileSystem();
-  const auto registry = quillary::OpenGameRegistry(files);
+  const auto installations = quillary::FindInstallations(
+      quillary::FindInstallationPlaces(quillary::HostEnvironment::FromProcess(), files), files);
   Photographer photographer(argv[1]);
-  quillary::CLineageDlg window(*registry, files, photographer);
+  quillary::CLineageDlg window(installations, files, photographer);
   window.OnInitDialog();
   if (what == "descendants") window.ShowDescendants();
   if (what == "about") {

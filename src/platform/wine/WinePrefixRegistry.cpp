@@ -14,15 +14,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SystemReg(const fs::path& prefix) { return prefix / "system.reg"; }
+// The file that holds a root's keys.
+fs::path RegistryFileOf(const fs::path& prefix, RegistryRoot root) {
+  return prefix / (root == RegistryRoot::kLocalMachine ? "system.reg" : "user.reg");
+}
 
-// system.reg as Wine would read it now; nothing when it is not a regular file of a sensible
-// size or not a registry file.
-std::optional<wine::RegistryFile> LoadSystemReg(files::FileSystem& files, const fs::path& prefix) {
-  auto bytes = files.ReadRegularFile(SystemReg(prefix).string(), wine::kMaxRegistryFileSize);
+// The file as Wine would read it now; nothing when it is not a regular file of a sensible size
+// or not a registry file.
+std::optional<wine::RegistryFile> LoadRegistryFile(files::FileSystem& files, const fs::path& prefix,
+                                                   RegistryRoot root) {
+  auto bytes =
+      files.ReadRegularFile(RegistryFileOf(prefix, root).string(), wine::kMaxRegistryFileSize);
   if (!bytes) return std::nullopt;
   return wine::RegistryFile::Parse(
       std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size));
+}
+
+// The key as a 32-bit program finds it in the file. HKEY_CURRENT_USER's Software is one key for
+// both kinds of program.
+std::optional<wine::KeyMatch> FindInFile(const wine::RegistryFile& file, RegistryRoot root,
+                                         std::string_view path) {
+  if (root == RegistryRoot::kLocalMachine) return file.FindKeyFor32BitProgram(path);
+  if (const auto* key = file.FindKey(path)) return wine::KeyMatch{key, wine::View::kOnly};
+  return std::nullopt;
+}
+
+// The views a 32-bit program may find a key of `root` in, in order.
+std::vector<wine::View> ViewsOf(RegistryRoot root, wine::Architecture architecture) {
+  if (root == RegistryRoot::kLocalMachine && architecture == wine::Architecture::kWin64)
+    return {wine::View::k32Bit, wine::View::k64Bit};
+  return {wine::View::kOnly};
 }
 
 // The `reg` tool's option for the view a key was found in.
@@ -38,10 +59,13 @@ std::vector<std::string> ViewOption(wine::View view) {
   return {};
 }
 
-// The data of `name` in the output of `reg query KEY /v NAME`: a line "    NAME    TYPE    DATA".
-// Only string types are taken, and only ASCII data: the tool writes other characters in the
-// console's code page, which is not ours to guess.
-std::optional<std::string> ParseQueryOutput(std::string_view output, std::string_view name) {
+std::string ToolKeyName(RegistryRoot root, std::string_view path) {
+  return std::string(RootName(root)) + "\\" + std::string(path);
+}
+
+// The line of `name` in the output of `reg query KEY /v NAME`: "    NAME    TYPE    DATA", past
+// the name; nothing when there is none.
+std::optional<std::string_view> ValueLine(std::string_view output, std::string_view name) {
   constexpr std::string_view kGap = "    ";
   while (!output.empty()) {
     const auto newline = output.find('\n');
@@ -54,106 +78,191 @@ std::optional<std::string> ParseQueryOutput(std::string_view output, std::string
     line.remove_prefix(name.size());
     if (!line.starts_with(kGap)) continue;
     line.remove_prefix(kGap.size());
-    const auto typeEnd = line.find(kGap);
-    const std::string_view type = line.substr(0, typeEnd);
-    if (type != "REG_SZ" && type != "REG_EXPAND_SZ") return std::nullopt;
-    const std::string_view data =
-        typeEnd == std::string_view::npos ? std::string_view() : line.substr(typeEnd + kGap.size());
-    for (const char c : data)
-      if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
-    return std::string(data);
+    return line;
   }
   return std::nullopt;
 }
+
+// The data of a string value in that output. Only ASCII data is taken: the tool writes other
+// characters in the console's code page, which is not ours to guess.
+std::optional<std::string> ParseQueryOutput(std::string_view output, std::string_view name) {
+  constexpr std::string_view kGap = "    ";
+  const auto line = ValueLine(output, name);
+  if (!line) return std::nullopt;
+  const auto typeEnd = line->find(kGap);
+  const std::string_view type = line->substr(0, typeEnd);
+  if (type != "REG_SZ" && type != "REG_EXPAND_SZ") return std::nullopt;
+  const std::string_view data =
+      typeEnd == std::string_view::npos ? std::string_view() : line->substr(typeEnd + kGap.size());
+  for (const char c : data)
+    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  return std::string(data);
+}
+
+// The keys that `reg query KEY /s` lists below `path` ("HKEY_LOCAL_MACHINE\Software\..." lines),
+// each with `path` as the caller spelled it in front.
+std::vector<std::string> ParseKeyListing(std::string_view output, std::string_view path) {
+  std::vector<std::string> keys;
+  while (!output.empty()) {
+    const auto newline = output.find('\n');
+    std::string_view line = output.substr(0, newline);
+    output = newline == std::string_view::npos ? std::string_view() : output.substr(newline + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.starts_with("HKEY_")) continue;
+    const auto rootEnd = line.find('\\');
+    if (rootEnd == std::string_view::npos) continue;
+    const std::string_view key = line.substr(rootEnd + 1);
+    if (key.size() <= path.size() + 1 || key[path.size()] != '\\' ||
+        !EqualsNoCase(key.substr(0, path.size()), path))
+      continue;
+    keys.push_back(std::string(path) + std::string(key.substr(path.size())));
+  }
+  return keys;
+}
+
+constexpr std::string_view kCloseTheGame = ": close the game, then lay the eggs again.";
 
 }  // namespace
 
 class WinePrefixRegistry::Key final : public RegistryKey {
  public:
-  Key(const WinePrefixRegistry& registry, std::string path, wine::RegistryKeyEntry entry,
-      wine::View view)
-      : registry_(registry), path_(std::move(path)), entry_(std::move(entry)), view_(view) {}
+  Key(const WinePrefixRegistry& registry, RegistryRoot root, std::string path, wine::View view,
+      std::optional<wine::RegistryKeyEntry> entry)
+      : registry_(registry),
+        root_(root),
+        path_(std::move(path)),
+        view_(view),
+        entry_(std::move(entry)) {}
 
   std::string QueryValue(std::string_view name) override {
     // A running server may hold a value newer than its last save.
-    if (registry_.ServerState() == wine::ServerState::kRunning) {
-      if (auto value = QueryThroughServer(name)) {
+    if (const auto probe = registry_.ProbeServer(); registry_.CanAsk(probe)) {
+      if (auto value = QueryThroughServer(name, probe)) {
         return value->size() + 1 > kRegistryValueBufferSize ? std::string() : std::move(*value);
       }
     }
-    const auto* found = wine::RegistryFile::FindValue(entry_, name);
+    const auto* found = FileValue(name);
     if (!found || found->dataSize > kRegistryValueBufferSize) return {};
     return found->text;
   }
 
-  bool SetStringValue(std::string_view name, std::string_view text) override {
-    switch (registry_.ServerState()) {
+  bool HasValue(std::string_view name) override {
+    if (const auto probe = registry_.ProbeServer(); registry_.CanAsk(probe)) {
+      const auto output = Reg({"query", KeyName(), "/v", std::string(name)}, probe);
+      if (output) return ValueLine(*output, name).has_value();
+    }
+    return FileValue(name) != nullptr;
+  }
+
+  RegistryWrite SetStringValue(std::string_view name, std::string_view text) override {
+    const auto probe = registry_.ProbeServer();
+    switch (probe.state) {
       case wine::ServerState::kRunning:
-        return WriteThroughServer(name, text);
+        return WriteThroughServer(name, text, probe);
       case wine::ServerState::kUnknown:
-        return false;
+        return RegistryWrite::Failed("Quillary cannot tell whether the game is running (" +
+                                     probe.reason + ")" + std::string(kCloseTheGame));
       case wine::ServerState::kStopped:
         break;
     }
-    if (!WriteFile(name, text)) return false;
+    if (auto written = WriteFile(name, text); !written) return written;
     // A server that started meanwhile read the old file, and would write it back.
-    switch (registry_.ServerState()) {
+    const auto after = registry_.ProbeServer();
+    switch (after.state) {
       case wine::ServerState::kStopped:
-        return true;
+        return RegistryWrite::Done();
       case wine::ServerState::kRunning:
-        return WriteThroughServer(name, text);
+        return WriteThroughServer(name, text, after);
       case wine::ServerState::kUnknown:
         break;
     }
-    return false;
+    return RegistryWrite::Failed(
+        "the game's Wine may have started while the egg order was "
+        "written (" +
+        after.reason + ")" + std::string(kCloseTheGame));
   }
 
  private:
-  std::vector<std::string> RegArguments(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"reg"});
+  std::string KeyName() const { return ToolKeyName(root_, path_); }
+
+  std::optional<std::string> Reg(std::vector<std::string> args,
+                                 const wine::ServerProbe& probe) const {
+    args.insert(args.begin(), "reg");
     for (auto& option : ViewOption(view_)) args.push_back(std::move(option));
-    return args;
+    return wine::RunWine(registry_.options_.wine, registry_.prefix_, args,
+                         probe.temporaryDirectory);
   }
 
-  std::optional<std::string> QueryThroughServer(std::string_view name) const {
-    const auto output =
-        wine::RunWine(registry_.options_.wine, registry_.prefix_,
-                      RegArguments({"query", "HKLM\\" + path_, "/v", std::string(name)}));
+  std::optional<std::string> QueryThroughServer(std::string_view name,
+                                                const wine::ServerProbe& probe) const {
+    const auto output = Reg({"query", KeyName(), "/v", std::string(name)}, probe);
     if (!output) return std::nullopt;
     return ParseQueryOutput(*output, name);
   }
 
-  bool WriteThroughServer(std::string_view name, std::string_view text) const {
-    // Wine runs a prefix only for its owner; anyone else's `reg` fails, and must not be tried.
-    const auto owner = wine::PrefixOwner(registry_.prefix_);
-    if (!owner || *owner != ::geteuid()) return false;
-    const auto& wine = registry_.options_.wine;
-    const std::string key = "HKLM\\" + path_;
-    // `reg add` creates a missing key: make sure it is there, in the view it was found in.
-    if (!wine::RunWine(wine, registry_.prefix_, RegArguments({"query", key}))) return false;
-    if (!wine::RunWine(wine, registry_.prefix_,
-                       RegArguments({"add", key, "/v", std::string(name), "/t", "REG_SZ", "/d",
-                                     std::string(text), "/f"})))
-      return false;
-    return QueryThroughServer(name) == text;
+  // The value as the file holds it; the file is read now for a key found through a server.
+  const wine::RegistryValue* FileValue(std::string_view name) {
+    if (!entry_) {
+      const auto file = LoadRegistryFile(registry_.options_.files, registry_.prefix_, root_);
+      const auto match = file ? FindInFile(*file, root_, path_) : std::nullopt;
+      if (!match) return nullptr;
+      entry_ = *match->key;
+    }
+    return wine::RegistryFile::FindValue(*entry_, name);
   }
 
-  bool WriteFile(std::string_view name, std::string_view text) const {
+  RegistryWrite WriteThroughServer(std::string_view name, std::string_view text,
+                                   const wine::ServerProbe& probe) const {
+    if (!probe.Reachable())
+      return RegistryWrite::Failed("the game is running, and " + probe.reason +
+                                   std::string(kCloseTheGame));
+    const auto& wine = registry_.options_.wine;
+    if (!wine::WineIsPresent(wine))
+      return RegistryWrite::Failed("the game is running, and the Wine that runs it (" +
+                                   wine.program + ") is missing" + std::string(kCloseTheGame));
+    // Wine runs a prefix only for its owner; anyone else's `reg` fails, and must not be tried.
+    const auto owner = wine::PrefixOwner(registry_.prefix_);
+    if (!owner || *owner != ::geteuid())
+      return RegistryWrite::Failed(
+          "the game is running in a Wine prefix of another user, which only that user's Wine "
+          "can reach.");
+    // `reg add` creates a missing key: make sure it is there, in the view it was found in.
+    if (!Reg({"query", KeyName()}, probe))
+      return RegistryWrite::Failed("the game's running Wine no longer has the Hatchery's key.");
+    if (!Reg({"add", KeyName(), "/v", std::string(name), "/t", "REG_SZ", "/d", std::string(text),
+              "/f"},
+             probe) ||
+        QueryThroughServer(name, probe) != text)
+      return RegistryWrite::Failed("Wine's reg tool (" + wine.program +
+                                   ") could not write it through the game's running Wine.");
+    return RegistryWrite::Done();
+  }
+
+  RegistryWrite WriteFile(std::string_view name, std::string_view text) const {
+    const fs::path path = RegistryFileOf(registry_.prefix_, root_);
     // Read afresh: the file may have changed since the key was opened.
-    const auto file = LoadSystemReg(registry_.options_.files, registry_.prefix_);
-    if (!file) return false;
-    const auto match = file->FindKeyFor32BitProgram(path_);
-    if (!match) return false;
+    const auto file = LoadRegistryFile(registry_.options_.files, registry_.prefix_, root_);
+    if (!file) return RegistryWrite::Failed(path.string() + " could not be read.");
+    const auto match = FindInFile(*file, root_, path_);
+    if (!match)
+      return RegistryWrite::Failed("the Hatchery's key is no longer in " + path.string() + ".");
     const auto edited = file->WithStringValue(*match->key, name, text, std::time(nullptr));
-    return edited &&
-           registry_.options_.files.ReplaceFileContents(SystemReg(registry_.prefix_).string(),
-                                                        *edited, registry_.options_.beforeReplace);
+    if (!edited)
+      return RegistryWrite::Failed(path.string() +
+                                   " holds lines whose reading by Wine is in doubt; it was left "
+                                   "as it is.");
+    if (const auto replaced = registry_.options_.files.ReplaceFileContents(
+            path.string(), *edited, registry_.options_.beforeReplace);
+        !replaced)
+      return RegistryWrite::Failed(files::Describe(replaced.error()));
+    return RegistryWrite::Done();
   }
 
   const WinePrefixRegistry& registry_;
+  RegistryRoot root_;
   std::string path_;  // as the caller named it; the file may hold it under Wow6432Node
-  wine::RegistryKeyEntry entry_;
   wine::View view_;
+  std::optional<wine::RegistryKeyEntry> entry_;  // from the file; none when found through a server
 };
 
 WinePrefixRegistry::WinePrefixRegistry(fs::path prefix, Options options)
@@ -165,12 +274,48 @@ fs::path WinePrefixRegistry::PrefixFromEnvironment() {
   return fs::path(home ? home : "") / ".wine";
 }
 
-std::unique_ptr<RegistryKey> WinePrefixRegistry::OpenKey(std::string_view path) {
-  const auto file = LoadSystemReg(options_.files, prefix_);
-  if (!file) return nullptr;
-  const auto match = file->FindKeyFor32BitProgram(path);
+wine::ServerProbe WinePrefixRegistry::ProbeServer() const {
+  return wine::ProbeServer(options_.files, prefix_, options_.servers);
+}
+
+bool WinePrefixRegistry::CanAsk(const wine::ServerProbe& probe) const {
+  // Wine runs a prefix only for its owner: anyone else's `reg` fails.
+  const auto owner = wine::PrefixOwner(prefix_);
+  return probe.Reachable() && owner && *owner == ::geteuid() && wine::WineIsPresent(options_.wine);
+}
+
+std::unique_ptr<RegistryKey> WinePrefixRegistry::OpenKey(RegistryRoot root, std::string_view path) {
+  const auto file = LoadRegistryFile(options_.files, prefix_, root);
+  if (!file) return nullptr;  // no prefix, or none that Wine would read
+  // While a server runs, it alone knows the keys made since its last save.
+  if (const auto probe = ProbeServer(); CanAsk(probe)) {
+    for (const wine::View view : ViewsOf(root, file->architecture())) {
+      std::vector<std::string> args = {"reg", "query", ToolKeyName(root, path)};
+      for (auto& option : ViewOption(view)) args.push_back(std::move(option));
+      if (wine::RunWine(options_.wine, prefix_, args, probe.temporaryDirectory))
+        return std::make_unique<Key>(*this, root, std::string(path), view, std::nullopt);
+    }
+    return nullptr;
+  }
+  const auto match = FindInFile(*file, root, path);
   if (!match) return nullptr;
-  return std::make_unique<Key>(*this, std::string(path), *match->key, match->view);
+  return std::make_unique<Key>(*this, root, std::string(path), match->view, *match->key);
+}
+
+std::vector<std::string> WinePrefixRegistry::KeysBelow(RegistryRoot root, std::string_view path) {
+  const auto file = LoadRegistryFile(options_.files, prefix_, root);
+  if (!file) return {};
+  if (const auto probe = ProbeServer(); CanAsk(probe)) {
+    for (const wine::View view : ViewsOf(root, file->architecture())) {
+      std::vector<std::string> args = {"reg", "query", ToolKeyName(root, path), "/s"};
+      for (auto& option : ViewOption(view)) args.push_back(std::move(option));
+      if (const auto output = wine::RunWine(options_.wine, prefix_, args, probe.temporaryDirectory))
+        return ParseKeyListing(*output, path);
+    }
+    return {};
+  }
+  return root == RegistryRoot::kLocalMachine ? file->KeysBelowFor32BitProgram(path)
+                                             : file->KeysBelow(path);
 }
 
 std::string WinePrefixRegistry::HostPath(std::string_view windowsPath) {
@@ -216,15 +361,6 @@ std::string WinePrefixRegistry::HostPath(std::string_view windowsPath) {
   std::string result = host.string();
   if (trailing && result.back() != '/') result += '/';
   return result;
-}
-
-wine::ServerState WinePrefixRegistry::ServerState() const {
-  return wine::ProbeServer(options_.files, prefix_, options_.servers);
-}
-
-std::unique_ptr<Registry> OpenGameRegistry(files::FileSystem& files) {
-  return std::make_unique<WinePrefixRegistry>(WinePrefixRegistry::PrefixFromEnvironment(),
-                                              WinePrefixRegistry::Options(files));
 }
 
 }  // namespace quillary

@@ -10,13 +10,17 @@
 
 namespace quillary {
 
-// HKEY_LOCAL_MACHINE of a Wine prefix (its system.reg), as a 32-bit program under Wine sees it.
+// The registry of a Wine prefix as a 32-bit program under Wine sees it: HKEY_LOCAL_MACHINE in
+// system.reg, HKEY_CURRENT_USER in user.reg.
 //
-// The wine server reads system.reg once, at its start, and writes it back at its saves, so an
-// edit of the file while a server runs is lost. While a server runs, values are read and the
-// write is made through Wine's own `reg` tool; otherwise the file is edited directly (a
-// temporary file renamed over it). A server that starts during a direct edit has read the old
-// file: the write is then made again through it.
+// The wine server reads those files once, at its start, and writes them back at its saves, so
+// an edit of a file while a server runs is lost, and a key made a moment ago may not be in the
+// file yet. While a server runs, keys and values are asked of it and the write is made through
+// the prefix's own Wine's `reg` tool, run with the TMPDIR under which the server was found, so
+// that it reaches that server and starts none of its own. Otherwise the file is read, and edited
+// directly (a temporary file renamed over it); a server that starts during a direct edit has read
+// the old file: the write is then made again through it. Where a server runs out of reach (in a
+// sandbox), with no Wine to ask it, or where nothing tells whether one runs, nothing is written.
 class WinePrefixRegistry final : public Registry {
  public:
   struct Options {
@@ -25,7 +29,7 @@ class WinePrefixRegistry final : public Registry {
     files::FileSystem& files;
     wine::WineCommand wine;
     wine::ServerLocations servers = wine::ServerLocations::FromEnvironment();
-    // Runs after a direct edit is written and before it replaces system.reg.
+    // Runs after a direct edit is written and before it replaces the file.
     std::function<void()> beforeReplace;
   };
 
@@ -34,17 +38,24 @@ class WinePrefixRegistry final : public Registry {
   // $WINEPREFIX, else $HOME/.wine.
   static std::filesystem::path PrefixFromEnvironment();
 
-  std::unique_ptr<RegistryKey> OpenKey(std::string_view path) override;
+  std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, std::string_view path) override;
+  using Registry::OpenKey;
+  std::vector<std::string> KeysBelow(RegistryRoot root, std::string_view path) override;
 
   // A Windows path ("C:\Program Files\Creatures\") as a path in the prefix: the drive through
   // dosdevices/, each component found without regard to case where it exists, a trailing
   // backslash kept as a trailing '/'. Empty for a path without a drive the prefix knows.
   std::string HostPath(std::string_view windowsPath) override;
 
-  wine::ServerState ServerState() const;
+  wine::ServerState ServerState() const { return ProbeServer().state; }
+  wine::ServerProbe ProbeServer() const;
+  const std::filesystem::path& prefix() const { return prefix_; }
+  const Options& options() const { return options_; }
 
  private:
   class Key;
+  // Whether the running server of `probe` can be asked: reachable, and its Wine there.
+  bool CanAsk(const wine::ServerProbe& probe) const;
 
   std::filesystem::path prefix_;
   Options options_;

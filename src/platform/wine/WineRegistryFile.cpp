@@ -427,6 +427,46 @@ const RegistryKeyEntry* RegistryFile::FindKey(std::string_view path) const {
   return found == keyIndex_.end() ? nullptr : &keys_[found->second];
 }
 
+std::vector<std::string> RegistryFile::KeysBelow(std::string_view path,
+                                                 std::string_view where) const {
+  const auto [normalised, doubtful] = NormalisedPath(where);
+  std::vector<std::string> found;
+  if (doubtful) return found;
+  const std::string start = normalised + '\\';
+  const auto depth = static_cast<std::size_t>(std::count(start.begin(), start.end(), '\\'));
+  std::unordered_map<std::string, bool> seen;  // by folded path
+  for (const auto& [folded, index] : keyIndex_) {
+    if (!folded.starts_with(start)) continue;
+    // The names as the file spells them, past the depth of `where`; every shorter path too.
+    std::vector<std::string_view> names;
+    std::string_view rest = keys_[index].path;
+    while (!rest.empty()) {
+      const auto end = rest.find('\\');
+      if (end != 0) names.push_back(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    std::string spelled(path);
+    for (std::size_t n = depth; n < names.size(); ++n) {
+      spelled += '\\';
+      spelled += names[n];
+      if (seen.try_emplace(FoldAscii(spelled), true).second) found.push_back(spelled);
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> RegistryFile::KeysBelowFor32BitProgram(std::string_view path) const {
+  constexpr std::string_view kSoftware = "software\\";
+  if (architecture_ == Architecture::kWin64 && path.size() > kSoftware.size() &&
+      FoldAscii(path.substr(0, kSoftware.size())) == kSoftware) {
+    auto found =
+        KeysBelow(path, "Software\\Wow6432Node\\" + std::string(path.substr(kSoftware.size())));
+    if (!found.empty()) return found;
+  }
+  return KeysBelow(path);
+}
+
 std::optional<KeyMatch> RegistryFile::FindKeyFor32BitProgram(std::string_view path) const {
   constexpr std::string_view kSoftware = "software\\";
   if (architecture_ == Architecture::kWin64 && path.size() > kSoftware.size() &&

@@ -66,6 +66,14 @@ class RegistryFile {
   // The key `path` as a 32-bit program sees it: in a 64-bit prefix under Software\Wow6432Node
   // first, then at the plain path.
   std::optional<KeyMatch> FindKeyFor32BitProgram(std::string_view path) const;
+  // Every key below `path` (at any depth; a key that only a deeper key's name implies too), each
+  // as `path` spelled by the caller followed by the names as the file spells them. As a 32-bit
+  // program sees them: in a 64-bit prefix under Software\Wow6432Node when anything is there,
+  // else at the plain path.
+  std::vector<std::string> KeysBelowFor32BitProgram(std::string_view path) const;
+  // The same at the plain path, or (with `where`) below `where` with `path` spelled in front.
+  std::vector<std::string> KeysBelow(std::string_view path) const { return KeysBelow(path, path); }
+  std::vector<std::string> KeysBelow(std::string_view path, std::string_view where) const;
   // The value `name` of `key`, without regard to case.
   static const RegistryValue* FindValue(const RegistryKeyEntry& key, std::string_view name);
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -74,11 +75,57 @@ std::optional<std::string> DebianDirectoryName(files::FileSystem& files, const f
   return name;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A process of `uid` that runs a wine server (Wine's own builds name it wineserver,
+// wineserver64 or wineserver32) with a working directory named `name`: where that directory
+// is. A server in another mount namespace (a sandbox) names a directory that the host does not
+// have; `reachable` says whether the host's path is the server's own directory.
+std::optional<fs::path> ServerProcessDirectory(const fs::path& processes, unsigned uid,
+                                               const std::string& name, bool& reachable) {
+  std::error_code error;
+  for (fs::directory_iterator it(processes, error), end; !error && it != end; it.increment(error)) {
+    const std::string pid = it->path().filename().string();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    struct stat process {};
+    if (::stat(it->path().c_str(), &process) != 0 || process.st_uid != uid) continue;
+    // The kernel's files of a process have no size to read by: read what there is.
+    char comm[32] = {};
+    FileDescriptor fd(::open((it->path() / "comm").c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::read(fd.get(), comm, sizeof comm - 1) <= 0) continue;
+    if (!std::string_view(comm).starts_with("wineserver")) continue;
+    const fs::path cwdLink = it->path() / "cwd";
+    const fs::path directory = fs::read_symlink(cwdLink, error);
+    if (error) {
+      error.clear();
+      continue;
+    }
+    if (directory.filename() != name) continue;
+    struct stat seen {
+    }, host{};
+    reachable = ::stat(cwdLink.c_str(), &seen) == 0 && ::stat(directory.c_str(), &host) == 0 &&
+                SameFile(seen, host);
+    return directory;
+  }
+  return std::nullopt;
+}
+
+// A place where a server of the prefix may keep its directory, and the TMPDIR under which
+// Wine's tools find it there (nothing where the host's tools cannot).
+struct Place {
+  fs::path directory;
+  std::optional<fs::path> temporaryDirectory;
+};
+
 }  // namespace
 
 ServerLocations ServerLocations::FromEnvironment() {
   ServerLocations locations;
   if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) locations.temporaryDirectory = tmp;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+    locations.runtimeDirectory = run;
   return locations;
 }
 
@@ -88,44 +135,130 @@ std::optional<unsigned> PrefixOwner(const fs::path& prefix) {
   return st.st_uid;
 }
 
-ServerState ProbeServer(files::FileSystem& files, const fs::path& prefix,
+std::string FlatpakAppOf(const fs::path& prefix) {
+  bool afterVar = false, afterApp = false;
+  for (const auto& element : prefix) {
+    if (afterApp) return element.string();
+    afterApp = afterVar && element == "app";
+    afterVar = element == ".var";
+  }
+  return {};
+}
+
+ServerProbe ProbeServer(files::FileSystem& files, const fs::path& prefix,
                         const ServerLocations& locations) {
   struct stat st {};
-  if (::stat(prefix.c_str(), &st) != 0) return ServerState::kStopped;
-  char name[64];
-  std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+  if (::stat(prefix.c_str(), &st) != 0) return {};
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "server-%llx-%llx",
+                static_cast<unsigned long long>(st.st_dev),
                 static_cast<unsigned long long>(st.st_ino));
+  const std::string name = buffer;
+  const std::string upstream = ".wine-" + std::to_string(st.st_uid);
 
-  std::vector<fs::path> directories = {locations.upstreamRoot /
-                                       (".wine-" + std::to_string(st.st_uid)) / name};
+  // The sandboxes' /tmp, as Flatpak shows them on the host.
+  const fs::path flatpaks =
+      locations.runtimeDirectory.empty() ? fs::path() : locations.runtimeDirectory / ".flatpak";
+  const auto inSandbox = [&flatpaks](const fs::path& directory) {
+    if (flatpaks.empty()) return false;
+    const auto mismatch =
+        std::mismatch(flatpaks.begin(), flatpaks.end(), directory.begin(), directory.end());
+    return mismatch.first == flatpaks.end();
+  };
+
+  bool reachable = false;
+  if (const auto directory =
+          ServerProcessDirectory(locations.processes, st.st_uid, name, reachable)) {
+    // A sandbox's server: its Wine and its sockets are the sandbox's, whatever the host sees.
+    if (!reachable || inSandbox(*directory))
+      return {ServerState::kRunning, std::nullopt,
+              "the game's Wine runs inside a sandbox (a Flatpak), out of Quillary's reach"};
+    return {ServerState::kRunning, directory->parent_path().parent_path(), {}};
+  }
+
   bool unreadable = false;
-  if (const auto debian = DebianDirectoryName(files, prefix, unreadable)) {
-    directories.push_back(locations.temporaryDirectory / *debian / name);
+  const auto debian = DebianDirectoryName(files, prefix, unreadable);
+  std::vector<Place> places = {{locations.upstreamRoot / upstream / name, locations.upstreamRoot}};
+  if (debian) {
+    places.push_back({locations.temporaryDirectory / *debian / name, locations.temporaryDirectory});
     // A server started with another TMPDIR than ours: /tmp is the usual one.
     if (locations.temporaryDirectory != "/tmp")
-      directories.push_back(fs::path("/tmp") / *debian / name);
+      places.push_back({fs::path("/tmp") / *debian / name, fs::path("/tmp")});
   }
-  ServerState state = unreadable ? ServerState::kUnknown : ServerState::kStopped;
-  for (const auto& directory : directories) {
-    const ServerState here = LockState(directory);
-    if (here == ServerState::kRunning) return here;
-    if (here == ServerState::kUnknown) state = here;
+  std::error_code error;
+  if (!flatpaks.empty()) {
+    for (fs::directory_iterator it(flatpaks, error), end; !error && it != end;
+         it.increment(error)) {
+      places.push_back({it->path() / "tmp" / upstream / name, std::nullopt});
+      if (debian) places.push_back({it->path() / "tmp" / *debian / name, std::nullopt});
+    }
   }
-  return state;
+
+  ServerProbe probe;
+  if (unreadable) {
+    probe.state = ServerState::kUnknown;
+    probe.reason = "the prefix's file naming its server's place cannot be read";
+  }
+  for (const auto& place : places) {
+    const ServerState here = LockState(place.directory);
+    if (here == ServerState::kRunning) {
+      if (!place.temporaryDirectory)
+        return {ServerState::kRunning, std::nullopt,
+                "the game's Wine runs inside a sandbox (a Flatpak), out of Quillary's reach"};
+      return {ServerState::kRunning, place.temporaryDirectory, {}};
+    }
+    if (here == ServerState::kUnknown) {
+      probe.state = ServerState::kUnknown;
+      probe.reason =
+          "the lock of a server's place cannot be read (" + place.directory.string() + ")";
+    }
+  }
+  // A sandboxed application's server keeps its place in the sandbox's /tmp: when the host cannot
+  // see that, nothing tells whether it runs.
+  if (const std::string app = FlatpakAppOf(prefix); !app.empty()) {
+    const fs::path sandboxTmp = flatpaks.empty() ? fs::path() : flatpaks / app / "tmp";
+    if (sandboxTmp.empty() || !fs::is_directory(sandboxTmp, error)) {
+      probe.state = ServerState::kUnknown;
+      probe.reason = "the prefix belongs to the Flatpak " + app +
+                     ", whose running Wine cannot be seen from outside it";
+    }
+  }
+  return probe;
+}
+
+bool WineIsPresent(const WineCommand& command) {
+  if (command.program.find('/') != std::string::npos)
+    return ::access(command.program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/bin:/bin";
+  while (true) {
+    const auto colon = rest.find(':');
+    const std::string directory(rest.substr(0, colon));
+    const std::string candidate = (directory.empty() ? "." : directory) + "/" + command.program;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
 }
 
 std::optional<std::string> RunWine(const WineCommand& command, const fs::path& prefix,
-                                   const std::vector<std::string>& args) {
+                                   const std::vector<std::string>& args,
+                                   const std::optional<fs::path>& temporaryDirectory) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string_view entry(*e);
-    if (!entry.starts_with("WINEPREFIX=") && !entry.starts_with("WINEDEBUG="))
-      environment.emplace_back(entry);
+    if (entry.starts_with("WINEPREFIX=") || entry.starts_with("WINEDEBUG=")) continue;
+    if (temporaryDirectory && entry.starts_with("TMPDIR=")) continue;
+    environment.emplace_back(entry);
   }
   environment.push_back("WINEPREFIX=" + prefix.string());
   environment.push_back("WINEDEBUG=-all");
+  // Wine's tools find a running server under the TMPDIR it was started with; under another they
+  // would start a second server for the same prefix.
+  if (temporaryDirectory) environment.push_back("TMPDIR=" + temporaryDirectory->string());
   std::vector<char*> argv, envp;
   argv.push_back(const_cast<char*>(command.program.c_str()));
+  for (const auto& a : command.leadingArgs) argv.push_back(const_cast<char*>(a.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
