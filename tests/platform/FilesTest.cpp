@@ -54,6 +54,7 @@ TEST(DiskFiles, CopyGetsTheFoldersModeAndReplaceKeepsTheTargets) {
 #define QUILLARY_SANITIZED 1
 #endif
 
+#ifndef QUILLARY_SANITIZED
 // The address space this process uses now, from /proc/self/status.
 std::uint64_t AddressSpaceNow() {
   std::ifstream status("/proc/self/status");
@@ -61,6 +62,7 @@ std::uint64_t AddressSpaceNow() {
     if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
   return 0;
 }
+#endif
 
 TEST(DiskFiles, GenomeCopiesAreStreamedNotHeldInMemory) {
 #ifdef QUILLARY_SANITIZED
