@@ -41,12 +41,33 @@ void CopyTree(const fs::path& from, const fs::path& to) {
   }
 }
 
-int Shell(const fs::path& prefix, const std::string& command) {
-  const std::string line = "WINEPREFIX='" + prefix.string() + "' WINEDEBUG=-all " + command;
-  return std::system(line.c_str());
+int Shell(const fs::path& prefix, const std::string& command,
+          const std::optional<fs::path>& temporaryDirectory = {}) {
+  std::string line = "WINEPREFIX='" + prefix.string() + "' WINEDEBUG=-all ";
+  if (temporaryDirectory) line += "TMPDIR='" + temporaryDirectory->string() + "' ";
+  return std::system((line + command).c_str());
+}
+
+// Where a server started with `temporaryDirectory` keeps its lock.
+wine::ServerLocations LocationsFor(const std::optional<fs::path>& temporaryDirectory) {
+  auto locations = wine::ServerLocations::FromEnvironment();
+  if (temporaryDirectory) locations.temporaryDirectory = *temporaryDirectory;
+  return locations;
 }
 
 }  // namespace
+
+fs::path WineTestDirectory(const fs::path& templatePrefix) {
+  return CopiesDirectory(templatePrefix);
+}
+
+std::optional<fs::path> WineGameTemplate(std::string_view release) {
+  const auto base = WineTemplatePrefix();
+  if (!base) return std::nullopt;
+  const fs::path path = base->string() + "-" + std::string(release);
+  if (!fs::exists(path / "system.reg")) return std::nullopt;
+  return path;
+}
 
 std::optional<fs::path> WineTemplatePrefix() {
   const char* path = std::getenv("QUILLARY_WINE_TEMPLATE");
@@ -82,6 +103,11 @@ static void KillProcessesOf(const fs::path& prefix) {
   }
 }
 
+WinePrefixCopy::WinePrefixCopy(const fs::path& templatePrefix, fs::path at) : path_(std::move(at)) {
+  fs::create_directories(path_.parent_path());
+  CopyTree(templatePrefix, path_);
+}
+
 WinePrefixCopy::~WinePrefixCopy() {
   StopServer();
   KillProcessesOf(path_);
@@ -89,19 +115,21 @@ WinePrefixCopy::~WinePrefixCopy() {
   fs::remove_all(path_, ignored);
 }
 
-void WinePrefixCopy::StartServer() const {
-  EXPECT_EQ(Shell(path_, "wineserver -p >/dev/null 2>&1"), 0);
+void WinePrefixCopy::StartServer(const std::optional<fs::path>& temporaryDirectory) const {
+  if (temporaryDirectory) temporaryDirectory_ = temporaryDirectory;
+  EXPECT_EQ(Shell(path_, "wineserver -p >/dev/null 2>&1", temporaryDirectory_), 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment())
-             .state != wine::ServerState::kRunning) {
+  while (
+      wine::ProbeServer(files::HostFileSystem(), path_, LocationsFor(temporaryDirectory_)).state !=
+      wine::ServerState::kRunning) {
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server did not start";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
 void WinePrefixCopy::StopServer(bool save) const {
-  if (wine::ProbeServer(files::HostFileSystem(), path_, wine::ServerLocations::FromEnvironment())
-          .state == wine::ServerState::kStopped)
+  if (wine::ProbeServer(files::HostFileSystem(), path_, LocationsFor(temporaryDirectory_)).state ==
+      wine::ServerState::kStopped)
     return;
   std::string as;
   if (stopAs_) {
@@ -109,15 +137,17 @@ void WinePrefixCopy::StopServer(bool save) const {
     as = "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups env HOME='" +
          (path_ / "home").string() + "' ";
   }
-  Shell(path_, as + (save ? "wineserver -k" : "wineserver -k9") + " >/dev/null 2>&1; " + as +
-                   "wineserver -w >/dev/null 2>&1");
+  Shell(path_,
+        as + (save ? "wineserver -k" : "wineserver -k9") + " >/dev/null 2>&1; " + as +
+            "wineserver -w >/dev/null 2>&1",
+        temporaryDirectory_);
   if (!save) KillProcessesOf(path_);
 }
 
 std::optional<std::string> WinePrefixCopy::Reg(const std::vector<std::string>& args) const {
   std::vector<std::string> all = {"reg"};
   all.insert(all.end(), args.begin(), args.end());
-  return wine::RunWine({}, path_, all);
+  return wine::RunWine({}, path_, all, temporaryDirectory_);
 }
 
 std::optional<std::string> WinePrefixCopy::Query(std::string_view key, const std::string& name,
