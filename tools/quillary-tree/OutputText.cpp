@@ -35,26 +35,26 @@ bool NoWordIsSuspect(std::string_view text, Suspect suspect) {
   return !suspect(w);
 }
 
-// Whether no byte of `text` is one that JSON escapes: '"', '\\' or a control character.
-bool NeedsNoJsonEscape(std::string_view text) {
+}  // namespace
+
+// No byte of `text` is one that JSON escapes: '"', '\\' or a control character.
+bool IsJsonAsIs(std::string_view text) {
   return NoWordIsSuspect(text, [](std::uint64_t w) {
     return HasByteBelow(w, 0x20) || HasByte(w, '"') || HasByte(w, '\\');
   });
 }
 
-// Whether no byte of `text` may start a control character (below 0x20, 0x7F, or 0xC2, the
-// first byte of U+0080 to U+009F).
-bool IsControlFree(std::string_view text) {
+// No byte of `text` may start a control character (below 0x20, 0x7F, or 0xC2, the first byte
+// of U+0080 to U+009F).
+bool IsTextAsIs(std::string_view text) {
   return NoWordIsSuspect(text, [](std::uint64_t w) {
     return HasByteBelow(w, 0x20) || HasByte(w, 0x7F) || HasByte(w, 0xC2);
   });
 }
 
-}  // namespace
-
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
-  if (NeedsNoJsonEscape(text)) {  // nearly every label
+  if (IsJsonAsIs(text)) {  // nearly every label
     out += text;
     out += '"';
     return;
@@ -77,7 +77,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 void AppendTextLabel(std::string& out, std::string_view text) {
-  if (IsControlFree(text)) {  // nearly every label
+  if (IsTextAsIs(text)) {  // nearly every label
     out += text;
     return;
   }

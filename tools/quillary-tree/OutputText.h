@@ -5,6 +5,11 @@
 
 namespace quillary::tree_tool {
 
+// Whether AppendJsonString writes `text` between its quotes as it is, and AppendTextLabel
+// writes it as it is: true for nearly every label, and quick to tell.
+bool IsJsonAsIs(std::string_view text);
+bool IsTextAsIs(std::string_view text);
+
 // `text` (UTF-8) as a JSON string, quotes included.
 void AppendJsonString(std::string& out, std::string_view text);
 
