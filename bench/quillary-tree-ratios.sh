@@ -16,26 +16,30 @@ fi
 main="$prefix/drive_c/Program Files (x86)/Creatures"
 tree=${QUILLARY_TREE:-$build/tools/quillary-tree/quillary-tree}
 
-# The best wall time of `runs` runs, in seconds.
+# The best of `runs` runs, in seconds: "WALL CPU" (CPU: user and system time, which other work
+# on a shared machine disturbs less than the wall time).
 best() {
-  local best_time=
+  local best_wall= best_cpu=
   for ((i = 0; i < runs; ++i)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    best_time=$(echo "$end - $start" | bc -l | awk -v b="$best_time" '{ print (b == "" || $1 < b) ? $1 : b }')
+    /usr/bin/time -f '%e %U %S' -o "$worlds/time" "$@" >/dev/null
+    read -r wall user system <"$worlds/time"
+    best_wall=$(awk -v t="$wall" -v b="$best_wall" 'BEGIN { print (b == "" || t < b) ? t : b }')
+    best_cpu=$(awk -v t="$user" -v s="$system" -v b="$best_cpu" \
+      'BEGIN { c = t + s; print (b == "" || c < b) ? c : b }')
   done
-  echo "$best_time"
+  echo "$best_wall $best_cpu"
 }
 
 "$build/bench/quillary-read-names-floor" "$main" >/dev/null  # the files into the page cache
-floor=$(best "$build/bench/quillary-read-names-floor" "$main")
-printf '%-40s %8.3fs\n' "floor (read every file, find its name)" "$floor"
+read -r floor floor_cpu <<<"$(best "$build/bench/quillary-read-names-floor" "$main")"
+printf '%-24s %8s %8s %8s %8s\n' "" wall ratio cpu ratio
+printf '%-24s %7.2fs %8s %7.2fs %8s\n' "floor" "$floor" "" "$floor_cpu" ""
 while read -r what args; do
   # shellcheck disable=SC2086
-  t=$(best "$tree" $args "$main")
-  printf '%-40s %8.3fs %6.2fx\n' "$what" "$t" "$(echo "$t / $floor" | bc -l)"
+  read -r wall cpu <<<"$(best "$tree" $args "$main")"
+  printf '%-24s %7.2fs %7.2fx %7.2fs %7.2fx\n' "$what" "$wall" \
+    "$(awk -v a="$wall" -v b="$floor" 'BEGIN { print a / b }')" "$cpu" \
+    "$(awk -v a="$cpu" -v b="$floor_cpu" 'BEGIN { print a / b }')"
 done <<'CASES'
 depth-0 --depth 0
 ancestors-text --view ancestors
