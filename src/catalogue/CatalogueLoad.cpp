@@ -5,31 +5,53 @@
 
 namespace quillary {
 
-void LoadCatalogue(std::string& m_szMainDir, CreatureRecord*& m_pFirstCreature,
-                   CatalogueWindow& window) {
+void BeginCatalogueLoad(std::string& m_szMainDir, CatalogueWindow& window) {
   window.SetStatusText(kLoadingText);
   if (!m_szMainDir.empty() && m_szMainDir.back() == files::kSeparator) m_szMainDir.pop_back();
+}
 
-  if (ScanExportDirectory(window.Files(), m_szMainDir, nullptr, nullptr) == 0) {
-    window.SetStatusText(kNothingFoundText);
-    return;
-  }
+std::optional<CatalogueReading> ReadCatalogue(files::FileSystem& files,
+                                              const std::string& mainDirectory,
+                                              ProgressControl& progress, std::stop_token stop) {
+  CatalogueReading reading;
+  reading.count = ScanExportDirectory(files, mainDirectory, nullptr, nullptr, stop);
+  if (stop.stop_requested()) return std::nullopt;
+  if (reading.count == 0) return reading;
 
-  ProgressControl& progress = window.ProgressBar();
   // The bar's range is 0 to 8 whatever the count: it fills after eight entries and starts over.
   progress.SetRange(0, 8);
   progress.SetStep(1);
-  FreeCatalogue(m_pFirstCreature);
-  ScanExportDirectory(window.Files(), m_szMainDir, &m_pFirstCreature, &progress);
-  if (m_pFirstCreature) {
-    LinkParents(m_pFirstCreature);
-    AppendGrendelRecord(m_pFirstCreature);
+  CreatureRecord* head = nullptr;
+  ScanExportDirectory(files, mainDirectory, &head, &progress, stop);
+  reading.catalogue.reset(head);
+  if (stop.stop_requested()) return std::nullopt;
+  if (head) {
+    LinkParents(head);
+    AppendGrendelRecord(head);
   }
-  progress.SetPos(0);
+  return reading;
+}
+
+void ShowCatalogueReading(const std::string& m_szMainDir, CreatureRecord*& m_pFirstCreature,
+                          CatalogueReading reading, CatalogueWindow& window) {
+  if (reading.count == 0) {
+    window.SetStatusText(kNothingFoundText);
+    return;
+  }
+  const OwnedCatalogue old(m_pFirstCreature);
+  m_pFirstCreature = reading.catalogue.release();
+  window.ProgressBar().SetPos(0);
   window.SetViewButtonCheck(CatalogueWindow::ViewButton::kAncestors, true);
   window.SetViewButtonCheck(CatalogueWindow::ViewButton::kDescendants, false);
   window.ShowAncestors();
   window.SetStatusText(m_szMainDir);
+}
+
+void LoadCatalogue(std::string& m_szMainDir, CreatureRecord*& m_pFirstCreature,
+                   CatalogueWindow& window) {
+  BeginCatalogueLoad(m_szMainDir, window);
+  if (auto reading = ReadCatalogue(window.Files(), m_szMainDir, window.ProgressBar()))
+    ShowCatalogueReading(m_szMainDir, m_pFirstCreature, std::move(*reading), window);
 }
 
 }  // namespace quillary

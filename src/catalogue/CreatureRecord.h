@@ -32,4 +32,10 @@ void AppendGrendelRecord(CreatureRecord* head);
 // Releases every record of the list; `head` becomes null.
 void FreeCatalogue(CreatureRecord*& head);
 
+// A whole list, released with its owner.
+struct CatalogueRelease {
+  void operator()(CreatureRecord* head) const { FreeCatalogue(head); }
+};
+using OwnedCatalogue = std::unique_ptr<CreatureRecord, CatalogueRelease>;
+
 }  // namespace quillary

@@ -40,7 +40,7 @@ bool ListedBefore(const files::DirectoryEntry& a, const files::DirectoryEntry& b
 }  // namespace
 
 int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
-                        CreatureRecord** head, ProgressControl* progress) {
+                        CreatureRecord** head, ProgressControl* progress, std::stop_token stop) {
   const bool reading = head && progress;
   int count = 0;
   // Every directory already walked, by identity: links are not entered, but a bind mount or a
@@ -52,12 +52,14 @@ int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
   std::vector<PendingDirectory> stack;
 
   auto enter = [&](std::string path) {
+    if (stop.stop_requested()) return;
     // An empty directory is the root: its entries' paths are the separator and their names.
     auto listing = files.ListDirectory(path.empty() ? std::string(1, files::kSeparator) : path);
     if (!listing || !walked.insert(listing->id).second) return;
     std::sort(listing->entries.begin(), listing->entries.end(), ListedBefore);
     PendingDirectory pending{std::move(path), {}, 0};
     for (const auto& entry : listing->entries) {
+      if (stop.stop_requested()) return;
       if (EndsWithNoCase(entry.name, ".exp")) {
         ++count;
         if (reading) {
@@ -71,7 +73,7 @@ int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
   };
 
   enter(directory);
-  while (!stack.empty()) {
+  while (!stack.empty() && !stop.stop_requested()) {
     PendingDirectory& top = stack.back();
     if (top.next == top.subdirectories.size()) {
       stack.pop_back();

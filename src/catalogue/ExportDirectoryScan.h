@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 
 #include "catalogue/CreatureRecord.h"
@@ -14,8 +15,10 @@ namespace quillary {
 // entry goes to ReadCreatureFile and the bar is stepped once per entry, whatever the reader made of
 // it. Lacking either it only counts. A directory that cannot be read contributes nothing. The walk
 // stays in `directory` (which may itself be a link): a link to a directory below it is not
-// entered, and each directory is walked at most once.
+// entered, and each directory is walked at most once. Once `stop` is requested the walk ends before
+// the next entry or directory, with the count so far.
 int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
-                        CreatureRecord** head, ProgressControl* progress);
+                        CreatureRecord** head, ProgressControl* progress,
+                        std::stop_token stop = {});
 
 }  // namespace quillary

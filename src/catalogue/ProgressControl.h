@@ -2,7 +2,8 @@
 
 namespace quillary {
 
-// The progress bar as the load drives it.
+// The progress bar as the load drives it. The window's load steps it from the thread of its
+// walk, so a bar on a screen takes these calls from any thread.
 class ProgressControl {
  public:
   virtual ~ProgressControl() = default;

@@ -1,38 +1,51 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QProgressBar>
+#include <mutex>
 
 #include "catalogue/ProgressControl.h"
 
 namespace quillary::qt {
 
-// The load's progress bar. A load runs to its end without returning to the event loop, so
-// the bar paints itself now and then as it moves, for the player to see it; in between, its
-// position is kept here (a QProgressBar repaints itself on every change of its value).
+// The load's progress bar, stepped from any thread: the walk of a load runs on a thread of its
+// own. Its position is kept here, under a lock, and the widget shows it on the widget's own
+// thread: through the event loop when it was stepped from elsewhere, at once (a repaint) when
+// from there, as a caller there may not return to the event loop until it is done. While the
+// bar is being stepped it is shown at most every `paintIntervalMs`: often enough to be seen
+// moving, rarely enough to cost a long load nothing.
 class QtProgressBar final : public ProgressControl {
  public:
-  // `paintIntervalMs`: the bar paints itself at most this often while it is stepped; often
-  // enough to be seen moving, rarely enough to cost a long load nothing.
   explicit QtProgressBar(QProgressBar& bar, int paintIntervalMs = 40)
       : bar_(bar), paintIntervalMs_(paintIntervalMs) {
-    sincePaint_.start();
+    sinceShown_.start();
   }
 
   void SetRange(int minimum, int maximum) override;
-  void SetStep(int step) override { step_ = step; }
+  void SetStep(int step) override;
   void StepIt() override;
   void SetPos(int position) override;
 
  private:
-  // Shows `position_` now: the bar repaints itself on every change of its value.
+  struct State {
+    int position = 0, minimum = 0, maximum = 100;
+    int step = 10;  // a progress bar's step until it is set
+  };
+  // Has the widget show the state, from whichever thread.
   void Show();
+  // On the widget's thread: the widget takes the state and paints it.
+  void ShowNow();
 
   QProgressBar& bar_;
-  int paintIntervalMs_;
-  int position_ = 0, minimum_ = 0, maximum_ = 100;  // the bar's, ahead of what it shows
-  int step_ = 10;                                   // a progress bar's step until it is set
-  QElapsedTimer sincePaint_;
+  const int paintIntervalMs_;
+  // Calls from another thread are delivered to this object, on the widget's thread; when it
+  // goes, so do those not delivered.
+  QObject receiver_;
+  std::mutex mutex_;  // guards what follows
+  State state_;
+  QElapsedTimer sinceShown_;
+  bool showQueued_ = false;  // a call to ShowNow is on its way to the widget's thread
 };
 
 }  // namespace quillary::qt

@@ -1,5 +1,6 @@
 #include "shell/CLineageDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -52,7 +54,8 @@ CLineageDlg::CLineageDlg(const std::vector<Installation>& installations, files::
       prompts_(prompts),
       controls_(qt::BuildDialog(*this, MainWindowTemplate())),
       tree_(*controls_.As<QTreeView>(kTree)),
-      progress_(*controls_.As<QProgressBar>(kProgressBar)) {
+      progress_(*controls_.As<QProgressBar>(kProgressBar)),
+      loadThread_([this](CatalogueReading reading) { ShowReading(std::move(reading)); }) {
   tree_.setModel(&treeModel_);
   tree_.installEventFilter(this);
   familyMenu_ =
@@ -69,6 +72,7 @@ CLineageDlg::CLineageDlg(const std::vector<Installation>& installations, files::
 }
 
 CLineageDlg::~CLineageDlg() {
+  loadThread_.Stop();
   // Escape and the close box leave the catalogue to the end of the program: that is now.
   FreeCatalogue();
 }
@@ -250,7 +254,44 @@ void CLineageDlg::OnOK() {
   QDialog::accept();
 }
 
-void CLineageDlg::LoadCatalogue() { quillary::LoadCatalogue(m_szMainDir, m_pFirstCreature, *this); }
+void CLineageDlg::done(int result) {
+  // The walk stops at its next entry; its reading, and one waiting, are dropped.
+  loadThread_.Stop();
+  waitingReading_.reset();
+  QDialog::done(result);
+}
+
+void CLineageDlg::LoadCatalogue() {
+  loadThread_.Stop();
+  waitingReading_.reset();
+  BeginCatalogueLoad(m_szMainDir, *this);
+  loadThread_.Start(Files(), m_szMainDir, progress_);
+}
+
+void CLineageDlg::RunUntilLoaded() {
+  while (LoadUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void CLineageDlg::ShowReading(CatalogueReading reading) {
+  waitingReading_ = std::move(reading);
+  ShowWaitingReading();
+}
+
+void CLineageDlg::ShowWaitingReading() {
+  if (!waitingReading_) return;
+  if (CatalogueInUse()) {
+    QTimer::singleShot(50, this, [this] { ShowWaitingReading(); });
+    return;
+  }
+  CatalogueReading reading = std::move(*waitingReading_);
+  waitingReading_.reset();
+  ShowCatalogueReading(m_szMainDir, m_pFirstCreature, std::move(reading), *this);
+}
+
+bool CLineageDlg::CatalogueInUse() const {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return (modal && modal != this) || QApplication::activePopupWidget();
+}
 
 void CLineageDlg::FreeCatalogue() { quillary::FreeCatalogue(m_pFirstCreature); }
 
@@ -263,7 +304,7 @@ void CLineageDlg::SetStatusText(std::string_view text) {
   // One line: a long path loses its middle, and the whole of it is in the tooltip.
   status->setText(status->fontMetrics().elidedText(full, Qt::ElideMiddle, status->width()));
   status->setToolTip(full);
-  status->repaint();  // a load does not return to the event loop until it ends
+  status->repaint();  // on the screen at once, however soon the next text follows
 }
 
 void CLineageDlg::SetViewButtonCheck(ViewButton button, bool checked) {

@@ -11,6 +11,7 @@
 #include "catalogue/Installations.h"
 #include "qt/DialogBuilder.h"
 #include "qt/LineageItemModel.h"
+#include "qt/LoadThread.h"
 #include "qt/QtProgressBar.h"
 #include "qt/ShellPrompts.h"
 #include "shell/family/FamilyMenu.h"
@@ -37,7 +38,8 @@ inline constexpr std::string_view kExpandStopped =
     "Not all of this creature's family could be opened at once: it goes on too far. The rest "
     "opens a level at a time.";
 
-// The main window (template 102). It owns the catalogue and the game's two directories.
+// The main window (template 102). It owns the catalogue and the game's two directories, and
+// reads the exported creatures from `files`.
 class CLineageDlg final : public QDialog, public CatalogueWindow {
  public:
   // The installation in use is one of `installations`.
@@ -72,8 +74,16 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   // Close: releases the catalogue and ends the window with the OK result.
   void OnOK();
 
+  // Starts a load: "Loading ..." at once, the walk on a thread of its own, and the new
+  // catalogue shown when it is whole. A load under way is stopped first: Update starts it
+  // again.
   void LoadCatalogue();
   void FreeCatalogue();
+  // A load has started and its catalogue is not shown yet.
+  bool LoadUnderWay() const { return loadThread_.Running() || waitingReading_.has_value(); }
+  // Runs the event loop until no load is under way: for a caller that wants the window as a
+  // load leaves it.
+  void RunUntilLoaded();
 
   // CatalogueWindow
   void SetStatusText(std::string_view text) override;
@@ -95,6 +105,8 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
 
  protected:
   void accept() override { OnOK(); }
+  // However the window ends, a load under way stops with it.
+  void done(int result) override;
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -116,6 +128,14 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   QTreeView& tree_;
   qt::LineageItemModel treeModel_;
   qt::QtProgressBar progress_;
+  // A load's reading, once whole, replaces the catalogue unless a dialog or a menu open over
+  // the window may hold records of it (the clinic, a family chart, a save chooser, the
+  // family menu): it then waits here until they have closed.
+  void ShowReading(CatalogueReading reading);
+  void ShowWaitingReading();
+  bool CatalogueInUse() const;
+  std::optional<CatalogueReading> waitingReading_;
+  qt::LoadThread loadThread_;         // after what its walk uses: it ends first
   QMenu systemMenu_;                  // the window's own copy of its system menu
   FamilyMenu* familyMenu_ = nullptr;  // owned by the tree
 };

@@ -128,5 +128,35 @@ TEST_F(LoadTest, TwentyEntriesStepTwentyTimesWithinTheRange) {
   EXPECT_EQ(Names().size(), 21u);
 }
 
+// The window runs the walk on a thread of its own and stops it when it closes or loads again.
+TEST_F(LoadTest, AStoppedWalkEndsAtTheNextEntryAndGivesNoCatalogue) {
+  files::MemoryFileSystem memory;
+  for (int i = 0; i < 20; ++i) {
+    const auto bytes = demo::MakeExpBytes({.name = "C" + std::to_string(i)});
+    memory.AddFile("/world/c" + std::to_string(i) + ".exp",
+                   std::string(bytes.begin(), bytes.end()));
+  }
+  // A bar whose fifth step stops the walk, as closing the window would.
+  struct StoppingBar final : ProgressControl {
+    std::stop_source stop;
+    int steps = 0;
+    void SetRange(int, int) override {}
+    void SetStep(int) override {}
+    void StepIt() override {
+      if (++steps == 5) stop.request_stop();
+    }
+    void SetPos(int) override {}
+  } bar;
+  EXPECT_FALSE(ReadCatalogue(memory, "/world", bar, bar.stop.get_token()));
+  EXPECT_EQ(bar.steps, 5) << "no entry read after the stop";
+  EXPECT_FALSE(ReadCatalogue(memory, "/world", bar, bar.stop.get_token()));
+  EXPECT_EQ(bar.steps, 5) << "stopped before it starts: nothing read";
+
+  const auto whole = ReadCatalogue(memory, "/world", bar);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->count, 20);
+  EXPECT_EQ(bar.steps, 25);
+}
+
 }  // namespace
 }  // namespace quillary

@@ -12,6 +12,7 @@
 
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
+#include "platform/files/FileSystem.h"
 #include "platform/wine/WinePrefixRegistry.h"
 #include "qt/resources/ResourceIds.h"
 #include "shell/CEggClinicDlg.h"
@@ -196,6 +197,7 @@ TEST_F(EggClinicTest, OpenedByTheMainWindow) {
   const auto installations = support::InstallationsIn(memory, files::HostFileSystem());
   CLineageDlg window(installations, files::HostFileSystem(), prompts);
   window.OnInitDialog();
+  window.RunUntilLoaded();
   const CreatureRecord* windowsCatalogue = window.m_pFirstCreature;
   std::size_t candidates = 0;
   prompts.onModal = [&](QDialog& d) {

@@ -10,6 +10,7 @@
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
 #include "family/PopulationGraph.h"
+#include "platform/files/FileSystem.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
 #include "shell/family/CFamilyChartDlg.h"
@@ -49,6 +50,7 @@ class FamilyChartTest : public ::testing::Test {
     installations = support::InstallationsIn(registry, files::HostFileSystem());
     window = std::make_unique<CLineageDlg>(installations, files::HostFileSystem(), prompts);
     window->OnInitDialog();
+    window->RunUntilLoaded();
   }
   FamilyMenu& Menu() { return window->familyMenu(); }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTreeView>
 
+#include "platform/files/FileSystem.h"
 #include "qt/LineageItemModel.h"
 #include "qt/resources/ResourceIds.h"
 #include "shell/CLineageDlg.h"

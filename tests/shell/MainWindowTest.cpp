@@ -16,20 +16,28 @@
 #include <QSettings>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "DemoInstallation.h"
+#include "ExpFileWriter.h"
 #include "catalogue/GameInstallation.h"
 #include "clinic/EggClinicRules.h"
 #include "platform/files/FileSystem.h"
 #include "qt/DialogBuilder.h"
+#include "qt/LoadThread.h"
 #include "qt/QtProgressBar.h"
 #include "qt/resources/ResourceIds.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
 #include "support/TempDir.h"
 #include "testing/EagerViews.h"
+#include "testing/ForwardingFileSystem.h"
 #include "testing/Installations.h"
+#include "testing/MemoryFileSystem.h"
 #include "testing/MemoryRegistry.h"
+#include "testing/RecordingWindow.h"
 
 namespace quillary {
 namespace {
@@ -52,6 +60,47 @@ class StatusWatcher final : public QObject {
 
  private:
   QLabel* label_;
+};
+
+// The disk, made as slow as a big world: each file takes `delayMs` to open, so that the demo's
+// few dozen creatures take a while to load. Counts the files opened.
+class SlowDisk final : public files::ForwardingFileSystem {
+ public:
+  SlowDisk() : ForwardingFileSystem(files::HostFileSystem()) {}
+  std::atomic<int> delayMs = 0;
+  std::atomic<int> reads = 0;
+  files::FileResult<std::unique_ptr<files::FileReader>> OpenRegularFile(
+      const std::string& path) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+    ++reads;
+    return ForwardingFileSystem::OpenRegularFile(path);
+  }
+};
+
+// Runs the event loop until `done` holds; false if it still does not after a minute, so that a
+// fault fails the test instead of hanging it.
+bool RunUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The values a progress bar shows, in the order it paints them.
+class BarWatcher final : public QObject {
+ public:
+  explicit BarWatcher(QProgressBar* bar) : bar_(bar) { bar->installEventFilter(this); }
+  std::vector<int> shown;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) shown.push_back(bar_->value());
+    return false;
+  }
+
+ private:
+  QProgressBar* bar_;
 };
 
 // The tree's items as MemoryTree renders them, without pictures: every item, through the
@@ -84,8 +133,16 @@ class MainWindowTest : public ::testing::Test {
   MemoryRegistry registry;
   std::vector<Installation> installations;
   support::FakePrompts prompts;
+  SlowDisk files;
   std::unique_ptr<CLineageDlg> window;
 
+  // The exported files below the main directory.
+  int Entries() { return ScanExportDirectory(files::HostFileSystem(), mainDir, nullptr, nullptr); }
+  // Reads slowly from now on; returns once the load has read a few files.
+  void SlowDown() { files.delayMs = 20; }
+  bool Loading() {
+    return RunUntil([&] { return files.reads >= 3; });
+  }
   void Register() {
     registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + files::kSeparator);
     registry.SetValue(kGameKey, kGeneticsDirectoryValue,
@@ -93,7 +150,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void Open() {
     installations = support::InstallationsIn(registry, files::HostFileSystem());
-    window = std::make_unique<CLineageDlg>(installations, files::HostFileSystem(), prompts);
+    window = std::make_unique<CLineageDlg>(installations, files, prompts);
   }
   template <typename T>
   T* Control(int id) {
@@ -118,6 +175,7 @@ TEST_F(MainWindowTest, StartUpWithTheGamesKeyLoadsAndShowsTheAncestors) {
   EXPECT_EQ(Control<QLabel>(kStatusLine)->text().toStdString(), "c:\\program files\\creatures");
   StatusWatcher watcher(Control<QLabel>(kStatusLine));
   window->OnInitDialog();
+  window->RunUntilLoaded();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(watcher.seen, (std::vector<std::string>{"Loading ...", mainDir}));
   EXPECT_EQ(window->m_szMainDir, mainDir);
@@ -191,6 +249,7 @@ TEST_F(MainWindowTest, SeveralInstallationsAreAskedAboutOnceAndTheChoiceKept) {
 TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   EXPECT_EQ(prompts.messages, std::vector<std::string>{std::string(kWorldNotDetected)});
   EXPECT_EQ(prompts.browseTitles,
             std::vector<std::string>{"Select directory containing .exp files"});
@@ -206,6 +265,7 @@ TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {
   // A folder chosen: it is loaded; the genetics directory stays empty, so Eggs refuses.
   prompts.folder = mainDir;
   Control<QPushButton>(kBrowseButton)->click();
+  window->RunUntilLoaded();
   EXPECT_EQ(Status(), mainDir);
   EXPECT_EQ(Render(Tree()), Expected(false));
   Control<QPushButton>(kEggsButton)->click();
@@ -217,12 +277,14 @@ TEST_F(MainWindowTest, ViewButtonsFileNamesAndUpdate) {
   Register();
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   Control<QRadioButton>(kDescendantsButton)->click();
   EXPECT_EQ(Render(Tree()), Expected(true));
   EXPECT_FALSE(Control<QRadioButton>(kAncestorsButton)->isChecked());
 
   // File Names while the descendant view is shown: a reload, ending in the ancestor view.
   Control<QCheckBox>(kFileNamesBox)->click();
+  window->RunUntilLoaded();
   EXPECT_EQ(g_bShowFileNames, 1);
   EXPECT_TRUE(Control<QRadioButton>(kAncestorsButton)->isChecked());
   EXPECT_EQ(Render(Tree()), Expected(false));
@@ -234,6 +296,7 @@ TEST_F(MainWindowTest, ViewButtonsFileNamesAndUpdate) {
   std::filesystem::create_directory(dir / "empty");
   window->m_szMainDir = (dir / "empty").string();
   Control<QCheckBox>(kFileNamesBox)->click();
+  window->RunUntilLoaded();
   EXPECT_EQ(g_bShowFileNames, 0);
   EXPECT_EQ(Status(), "No exported Norn files found");
   EXPECT_EQ(Render(Tree()), before);
@@ -243,6 +306,7 @@ TEST_F(MainWindowTest, ViewButtonsFileNamesAndUpdate) {
 
   window->m_szMainDir = mainDir;
   Control<QPushButton>(kUpdateButton)->click();
+  window->RunUntilLoaded();
   EXPECT_EQ(Status(), mainDir);
 }
 
@@ -250,6 +314,7 @@ TEST_F(MainWindowTest, CloseReleasesTheCatalogueEscapeAndEnterDoNotConfuseThem) 
   Register();
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   ASSERT_NE(window->m_pFirstCreature, nullptr);
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &escape);
@@ -258,6 +323,7 @@ TEST_F(MainWindowTest, CloseReleasesTheCatalogueEscapeAndEnterDoNotConfuseThem) 
 
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   // Enter on a view button presses the default button, Close.
   Control<QRadioButton>(kAncestorsButton)->setFocus();
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -267,6 +333,7 @@ TEST_F(MainWindowTest, CloseReleasesTheCatalogueEscapeAndEnterDoNotConfuseThem) 
 
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   window->close();  // the close box
   EXPECT_EQ(window->result(), QDialog::Rejected);
   EXPECT_NE(window->m_pFirstCreature, nullptr);
@@ -276,6 +343,7 @@ TEST_F(MainWindowTest, AboutFromItsButtonAndFromSystemCommandsSixteenToThirtyOne
   Register();
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   Control<QPushButton>(kAboutButton)->click();
   EXPECT_EQ(prompts.modalTitles, std::vector<std::string>{"About Quillary"});
   for (unsigned id = 16; id <= 31; ++id) window->OnSysCommand(id);
@@ -292,6 +360,7 @@ TEST_F(MainWindowTest, UnderlinedLettersWorkWithoutAltOnButtons) {
   Register();
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   auto press = [&](QWidget* target, Qt::Key key, const QString& text) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &event);
@@ -312,19 +381,23 @@ TEST_F(MainWindowTest, LabelsWiderThanTheTreeScrollSideways) {
   Register();
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   QTreeView& tree = Tree();
   EXPECT_EQ(tree.textElideMode(), Qt::ElideNone);
   Control<QCheckBox>(kFileNamesBox)->click();  // labels with whole paths
+  window->RunUntilLoaded();
   QCoreApplication::processEvents();
   EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0);
   EXPECT_GT(tree.columnWidth(0), tree.viewport()->width());
   Control<QCheckBox>(kFileNamesBox)->click();
+  window->RunUntilLoaded();
 }
 
 TEST_F(MainWindowTest, SystemMenuOnTheBackgroundNotOnTheTree) {
   Register();
   Open();
   window->OnInitDialog();
+  window->RunUntilLoaded();
   QTreeView& tree = Tree();
   tree.setCurrentIndex(tree.model()->index(0, 0));
   const QPoint onItem = tree.visualRect(tree.model()->index(1, 0)).center();
@@ -363,7 +436,151 @@ TEST_F(MainWindowTest, SystemMenuOnTheBackgroundNotOnTheTree) {
   EXPECT_EQ(opens(window.get(), QPoint(1, 1)), "&Close");
 }
 
-// A load does not return to the event loop, so the bar must paint itself as it moves.
+TEST_F(MainWindowTest, TheWindowAnswersDuringALoadAndShowsOnlyAWholeCatalogue) {
+  Register();
+  Open();
+  window->OnInitDialog();
+  window->RunUntilLoaded();
+  const CreatureRecord* old = window->m_pFirstCreature;
+  const std::string oldTree = Render(Tree());
+  demo::WriteExpFile(demo.mainDir / "late.exp", {.genomeId = "LATE", .name = "Latecomer"});
+  const int entries = Entries();
+  BarWatcher bar(Control<QProgressBar>(kProgressBar));
+  SlowDown();
+  files.reads = 0;
+  Control<QPushButton>(kUpdateButton)->click();
+  ASSERT_TRUE(Loading());
+
+  // The window paints and answers; the tree shows the old catalogue.
+  EXPECT_TRUE(window->LoadUnderWay());
+  EXPECT_EQ(Status(), "Loading ...");
+  EXPECT_EQ(window->m_pFirstCreature, old);
+  EXPECT_EQ(Render(Tree()), oldTree);
+  Control<QRadioButton>(kDescendantsButton)->click();
+  EXPECT_EQ(Render(Tree()), Expected(true));
+
+  // The clinic, opened now, keeps the catalogue it was given until it closes, even when the
+  // walk ends meanwhile.
+  prompts.onModal = [&](QDialog& clinic) {
+    clinic.setWindowModality(Qt::ApplicationModal);
+    clinic.show();
+    EXPECT_TRUE(RunUntil([&] { return files.reads == entries; }));
+    const auto waited = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    RunUntil([&] { return std::chrono::steady_clock::now() > waited; });
+    EXPECT_EQ(window->m_pFirstCreature, old);
+    EXPECT_TRUE(window->LoadUnderWay());
+    clinic.reject();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  Control<QPushButton>(kEggsButton)->click();
+  EXPECT_EQ(prompts.modalTitles, std::vector<std::string>{"Hatchery Egg Clinic"});
+  window->RunUntilLoaded();
+  EXPECT_NE(window->m_pFirstCreature, old);
+  EXPECT_EQ(Status(), mainDir);
+  EXPECT_TRUE(Control<QRadioButton>(kAncestorsButton)->isChecked());
+  EXPECT_EQ(Render(Tree()), Expected(false));
+  EXPECT_NE(Render(Tree()).find("Latecomer"), std::string::npos);
+
+  // The bar moved within 0 to 8 while the files were read, and stands at 0 after.
+  const auto* widget = Control<QProgressBar>(kProgressBar);
+  EXPECT_EQ(widget->minimum(), 0);
+  EXPECT_EQ(widget->maximum(), 8);
+  EXPECT_EQ(widget->value(), 0);
+  ASSERT_FALSE(bar.shown.empty());
+  EXPECT_EQ(bar.shown.back(), 0);
+  EXPECT_TRUE(std::any_of(bar.shown.begin(), bar.shown.end(), [](int v) { return v > 0; }));
+  EXPECT_TRUE(
+      std::all_of(bar.shown.begin(), bar.shown.end(), [](int v) { return v >= 0 && v <= 8; }));
+}
+
+TEST_F(MainWindowTest, EscapeCloseAndTheCloseBoxEndTheWindowAtOnceAndStopTheWalk) {
+  Register();
+  const int entries = Entries();
+  struct Case {
+    std::string how;
+    std::function<void()> end;
+    QDialog::DialogCode result;
+  };
+  const std::vector<Case> cases = {
+      {"Escape",
+       [&] {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(window.get(), &escape);
+       },
+       QDialog::Rejected},
+      {"Close", [&] { Control<QPushButton>(kOk)->click(); }, QDialog::Accepted},
+      {"the close box", [&] { window->close(); }, QDialog::Rejected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Open();
+    SlowDown();
+    files.reads = 0;
+    window->OnInitDialog();
+    ASSERT_TRUE(Loading());
+    c.end();
+    EXPECT_EQ(window->result(), c.result);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->LoadUnderWay());
+    const int read = files.reads;
+    EXPECT_LT(read, entries);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    RunUntil([&] { return std::chrono::steady_clock::now() > later; });
+    EXPECT_EQ(files.reads, read) << "the walk has stopped";
+    EXPECT_EQ(window->m_pFirstCreature, nullptr) << "no part of the catalogue is kept";
+    EXPECT_EQ(Status(), "Loading ...");
+  }
+}
+
+TEST_F(MainWindowTest, UpdateDuringALoadStartsItAgain) {
+  Register();
+  Open();
+  SlowDown();
+  window->OnInitDialog();
+  ASSERT_TRUE(Loading());
+  demo::WriteExpFile(demo.mainDir / "late.exp", {.genomeId = "LATE", .name = "Latecomer"});
+  const int entries = Entries();
+  Control<QPushButton>(kUpdateButton)->click();
+  const int readBefore = files.reads;  // Update waited for the first walk to stop
+  EXPECT_LT(readBefore, entries - 1);
+  EXPECT_EQ(Status(), "Loading ...");
+  EXPECT_TRUE(window->LoadUnderWay());
+  window->RunUntilLoaded();
+  EXPECT_EQ(files.reads - readBefore, entries) << "every entry read again, from the first";
+  EXPECT_EQ(Status(), mainDir);
+  EXPECT_EQ(Render(Tree()), Expected(false));
+  EXPECT_EQ(Tree().model()->rowCount(), static_cast<int>(demo::DemoPopulation().size()) + 2);
+}
+
+// A walk's reading that has not reached the window's thread by the time the walk is stopped,
+// or another started, is never shown.
+TEST(LoadThread, AReadingOnItsWayIsDroppedWhenTheWalkIsStoppedOrStartedAgain) {
+  files::MemoryFileSystem memory;
+  for (const char* name : {"a", "b", "c"}) {
+    const auto bytes = demo::MakeExpBytes({.genomeId = name, .name = name});
+    memory.AddFile(std::string("/world/") + name + ".exp", std::string(bytes.begin(), bytes.end()));
+  }
+  support::RecordingWindow progress;
+  std::vector<int> shown;
+  qt::LoadThread thread([&](CatalogueReading reading) { shown.push_back(reading.count); });
+  thread.Start(memory, "/world", progress);
+  // Time for the walk to end and send its reading, which the event loop has not delivered.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  thread.Stop();
+  EXPECT_FALSE(thread.Running());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown.empty());
+
+  thread.Start(memory, "/world", progress);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  memory.AddFile("/world/d.exp", "");
+  thread.Start(memory, "/world", progress);
+  ASSERT_TRUE(RunUntil([&] { return !thread.Running(); }));
+  EXPECT_EQ(shown, std::vector<int>{4});
+}
+
+// Stepped on its own thread, the bar paints at once: the caller may not return to the event
+// loop until it is done.
 TEST(MainWindow, ProgressBarPaintsWhileItIsStepped) {
   QProgressBar widget;
   widget.resize(150, 20);

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   Photographer photographer(argv[1]);
   quillary::CLineageDlg window(installations, files, photographer);
   window.OnInitDialog();
+  window.RunUntilLoaded();  // the picture is of the world loaded, not of "Loading ..."
   if (what == "descendants") window.ShowDescendants();
   if (what == "about") {
     window.OnAbout();
