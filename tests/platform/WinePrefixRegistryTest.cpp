@@ -239,6 +239,46 @@ TEST_F(PrefixTest, ServerFoundWhereUpstreamAndDebianWineKeepIt) {
   }
 }
 
+// A server is also known by its process: a wineserver of the prefix's owner whose working
+// directory is named after the prefix, wherever that directory lies. A directory the host does
+// not have is a sandbox's: the server runs, out of reach.
+TEST_F(PrefixTest, ServerFoundByItsProcessWhateverItsTmpdir) {
+  MakePrefix();
+  const fs::path processes = dir / "proc";
+  options.servers.processes = processes;
+  const fs::path elsewhere = dir / "some other tmpdir";
+  const fs::path serverDir = ServerDirectory(elsewhere, prefix, true);
+  fs::create_directories(serverDir);
+  struct Case {
+    const char* what;
+    std::string comm;
+    fs::path cwd;
+    wine::ServerState state;
+    std::optional<fs::path> temporaryDirectory;
+  };
+  const std::vector<Case> cases = {
+      {"a server under another TMPDIR", "wineserver64\n", serverDir, wine::ServerState::kRunning,
+       elsewhere},
+      {"a sandbox's server", "wineserver\n", fs::path("/tmp/.wine-0") / serverDir.filename(),
+       wine::ServerState::kRunning, std::nullopt},
+      {"another program there", "services.exe\n", serverDir, wine::ServerState::kStopped,
+       std::nullopt},
+      {"another prefix's server", "wineserver\n", serverDir.parent_path() / "server-1-2",
+       wine::ServerState::kStopped, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(processes);
+    WriteText(processes / "4242" / "comm", c.comm);
+    fs::create_directory_symlink(c.cwd, processes / "4242" / "cwd");
+    const auto probe = Registry().ProbeServer();
+    EXPECT_EQ(probe.state, c.state) << c.what;
+    EXPECT_EQ(probe.temporaryDirectory, c.temporaryDirectory) << c.what;
+    if (c.state == wine::ServerState::kRunning && !c.temporaryDirectory) {
+      EXPECT_NE(probe.reason.find("sandbox"), std::string::npos) << c.what;
+    }
+  }
+}
+
 TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineRegInTheKeysView) {
   MakePrefix();
   // A stand-in for wine that writes down each call, and answers a query for a value with the
@@ -261,12 +301,14 @@ TEST_F(PrefixTest, RunningServerGetsTheWriteThroughWineRegInTheKeysView) {
   ASSERT_TRUE(key);
   EXPECT_TRUE(key->SetStringValue(kEggOrderValue, "0x1x0x"));
   const std::string hatchery = "HKLM\\Software\\Millennium Interactive\\Creatures\\Hatchery\\0.1";
-  // The key is asked of the server when opened, and again before `reg add`, which would make it.
-  EXPECT_EQ(ReadText(log), prefix.string() + "|reg|query|" + hatchery + "|/reg:32|\n" +
-                               prefix.string() + "|reg|query|" + hatchery + "|/reg:32|\n" +
-                               prefix.string() + "|reg|add|" + hatchery +
-                               "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|\n" + prefix.string() +
-                               "|reg|query|" + hatchery + "|/v|Eggstra|/reg:32|\n");
+  // The key is asked of the server when opened, which is the check before `reg add` (that
+  // would make it); asked again only on a machine so slow that the answer is old by then.
+  std::string calls = ReadText(log);
+  const std::string check = prefix.string() + "|reg|query|" + hatchery + "|/reg:32|\n";
+  if (calls.starts_with(check + check)) calls.erase(0, check.size());
+  EXPECT_EQ(calls, prefix.string() + "|reg|query|" + hatchery + "|/reg:32|\n" + prefix.string() +
+                       "|reg|add|" + hatchery + "|/v|Eggstra|/t|REG_SZ|/d|0x1x0x|/f|/reg:32|\n" +
+                       prefix.string() + "|reg|query|" + hatchery + "|/v|Eggstra|/reg:32|\n");
   EXPECT_EQ(ReadText(prefix / "system.reg"), before) << "the server's file is left alone";
   EXPECT_EQ(key->QueryValue(kEggOrderValue), "0x1x0x") << "read through the server";
 

@@ -19,17 +19,6 @@ fs::path RegistryFileOf(const fs::path& prefix, RegistryRoot root) {
   return prefix / (root == RegistryRoot::kLocalMachine ? "system.reg" : "user.reg");
 }
 
-// The file as Wine would read it now; nothing when it is not a regular file of a sensible size
-// or not a registry file.
-std::optional<wine::RegistryFile> LoadRegistryFile(files::FileSystem& files, const fs::path& prefix,
-                                                   RegistryRoot root) {
-  auto bytes =
-      files.ReadRegularFile(RegistryFileOf(prefix, root).string(), wine::kMaxRegistryFileSize);
-  if (!bytes) return std::nullopt;
-  return wine::RegistryFile::Parse(
-      std::string(reinterpret_cast<const char*>(bytes->data.get()), bytes->size));
-}
-
 // The key as a 32-bit program finds it in the file. HKEY_CURRENT_USER's Software is one key for
 // both kinds of program.
 std::optional<wine::KeyMatch> FindInFile(const wine::RegistryFile& file, RegistryRoot root,
@@ -132,11 +121,14 @@ class WinePrefixRegistry::Key final : public RegistryKey {
         root_(root),
         path_(std::move(path)),
         view_(view),
-        entry_(std::move(entry)) {}
+        entry_(std::move(entry)) {
+    // Opened through the server: it has just said the key is there.
+    if (!entry_) confirmedAt_ = std::chrono::steady_clock::now();
+  }
 
   std::string QueryValue(std::string_view name) override {
     // A running server may hold a value newer than its last save.
-    if (const auto probe = registry_.ProbeServer(); registry_.CanAsk(probe)) {
+    if (const auto probe = registry_.ProbeForReading(); registry_.CanAsk(probe)) {
       if (auto value = QueryThroughServer(name, probe)) {
         return value->size() + 1 > kRegistryValueBufferSize ? std::string() : std::move(*value);
       }
@@ -147,7 +139,7 @@ class WinePrefixRegistry::Key final : public RegistryKey {
   }
 
   bool HasValue(std::string_view name) override {
-    if (const auto probe = registry_.ProbeServer(); registry_.CanAsk(probe)) {
+    if (const auto probe = registry_.ProbeForReading(); registry_.CanAsk(probe)) {
       const auto output = Reg({"query", KeyName(), "/v", std::string(name)}, probe);
       if (output) return ValueLine(*output, name).has_value();
     }
@@ -203,7 +195,7 @@ class WinePrefixRegistry::Key final : public RegistryKey {
   // The value as the file holds it; the file is read now for a key found through a server.
   const wine::RegistryValue* FileValue(std::string_view name) {
     if (!entry_) {
-      const auto file = LoadRegistryFile(registry_.options_.files, registry_.prefix_, root_);
+      const auto file = registry_.LoadFile(root_);
       const auto match = file ? FindInFile(*file, root_, path_) : std::nullopt;
       if (!match) return nullptr;
       entry_ = *match->key;
@@ -226,8 +218,11 @@ class WinePrefixRegistry::Key final : public RegistryKey {
       return RegistryWrite::Failed(
           "the game is running in a Wine prefix of another user, which only that user's Wine "
           "can reach.");
-    // `reg add` creates a missing key: make sure it is there, in the view it was found in.
-    if (!Reg({"query", KeyName()}, probe))
+    // `reg add` creates a missing key: make sure it is there, in the view it was found in,
+    // unless the server said so a moment ago (as long ago as a check would be).
+    const bool justConfirmed =
+        confirmedAt_ && std::chrono::steady_clock::now() - *confirmedAt_ < kProbeLifetime;
+    if (!justConfirmed && !Reg({"query", KeyName()}, probe))
       return RegistryWrite::Failed("the game's running Wine no longer has the Hatchery's key.");
     if (!Reg({"add", KeyName(), "/v", std::string(name), "/t", "REG_SZ", "/d", std::string(text),
               "/f"},
@@ -241,7 +236,7 @@ class WinePrefixRegistry::Key final : public RegistryKey {
   RegistryWrite WriteFile(std::string_view name, std::string_view text) const {
     const fs::path path = RegistryFileOf(registry_.prefix_, root_);
     // Read afresh: the file may have changed since the key was opened.
-    const auto file = LoadRegistryFile(registry_.options_.files, registry_.prefix_, root_);
+    const auto file = registry_.LoadFile(root_);
     if (!file) return RegistryWrite::Failed(path.string() + " could not be read.");
     const auto match = FindInFile(*file, root_, path_);
     if (!match)
@@ -263,6 +258,7 @@ class WinePrefixRegistry::Key final : public RegistryKey {
   std::string path_;  // as the caller named it; the file may hold it under Wow6432Node
   wine::View view_;
   std::optional<wine::RegistryKeyEntry> entry_;  // from the file; none when found through a server
+  std::optional<std::chrono::steady_clock::time_point> confirmedAt_;
 };
 
 WinePrefixRegistry::WinePrefixRegistry(fs::path prefix, Options options)
@@ -275,7 +271,29 @@ fs::path WinePrefixRegistry::PrefixFromEnvironment() {
 }
 
 wine::ServerProbe WinePrefixRegistry::ProbeServer() const {
-  return wine::ProbeServer(options_.files, prefix_, options_.servers);
+  auto probe = wine::ProbeServer(options_.files, prefix_, options_.servers);
+  lastProbe_ = probe;
+  lastProbeAt_ = std::chrono::steady_clock::now();
+  return probe;
+}
+
+wine::ServerProbe WinePrefixRegistry::ProbeForReading() const {
+  if (lastProbe_ && std::chrono::steady_clock::now() - lastProbeAt_ < kProbeLifetime)
+    return *lastProbe_;
+  return ProbeServer();
+}
+
+std::shared_ptr<const wine::RegistryFile> WinePrefixRegistry::LoadFile(RegistryRoot root) const {
+  const auto bytes = options_.files.ReadRegularFile(RegistryFileOf(prefix_, root).string(),
+                                                    wine::kMaxRegistryFileSize);
+  if (!bytes) return nullptr;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data.get()), bytes->size);
+  CachedFile& cached = files_[root == RegistryRoot::kLocalMachine ? 0 : 1];
+  if (cached.parsed && cached.bytes == text) return cached.parsed;
+  auto parsed = wine::RegistryFile::Parse(std::string(text));
+  if (!parsed) return nullptr;
+  cached = {std::string(text), std::make_shared<const wine::RegistryFile>(std::move(*parsed))};
+  return cached.parsed;
 }
 
 bool WinePrefixRegistry::CanAsk(const wine::ServerProbe& probe) const {
@@ -285,10 +303,10 @@ bool WinePrefixRegistry::CanAsk(const wine::ServerProbe& probe) const {
 }
 
 std::unique_ptr<RegistryKey> WinePrefixRegistry::OpenKey(RegistryRoot root, std::string_view path) {
-  const auto file = LoadRegistryFile(options_.files, prefix_, root);
+  const auto file = LoadFile(root);
   if (!file) return nullptr;  // no prefix, or none that Wine would read
   // While a server runs, it alone knows the keys made since its last save.
-  if (const auto probe = ProbeServer(); CanAsk(probe)) {
+  if (const auto probe = ProbeForReading(); CanAsk(probe)) {
     for (const wine::View view : ViewsOf(root, file->architecture())) {
       std::vector<std::string> args = {"reg", "query", ToolKeyName(root, path)};
       for (auto& option : ViewOption(view)) args.push_back(std::move(option));
@@ -303,9 +321,9 @@ std::unique_ptr<RegistryKey> WinePrefixRegistry::OpenKey(RegistryRoot root, std:
 }
 
 std::vector<std::string> WinePrefixRegistry::KeysBelow(RegistryRoot root, std::string_view path) {
-  const auto file = LoadRegistryFile(options_.files, prefix_, root);
+  const auto file = LoadFile(root);
   if (!file) return {};
-  if (const auto probe = ProbeServer(); CanAsk(probe)) {
+  if (const auto probe = ProbeForReading(); CanAsk(probe)) {
     for (const wine::View view : ViewsOf(root, file->architecture())) {
       std::vector<std::string> args = {"reg", "query", ToolKeyName(root, path), "/s"};
       for (auto& option : ViewOption(view)) args.push_back(std::move(option));

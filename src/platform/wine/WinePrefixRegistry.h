@@ -1,11 +1,16 @@
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/files/FileSystem.h"
 #include "platform/registry/Registry.h"
+#include "platform/wine/WineRegistryFile.h"
 #include "platform/wine/WineServer.h"
 
 namespace quillary {
@@ -48,6 +53,7 @@ class WinePrefixRegistry final : public Registry {
   std::string HostPath(std::string_view windowsPath) override;
 
   wine::ServerState ServerState() const { return ProbeServer().state; }
+  // Looks for the prefix's server now.
   wine::ServerProbe ProbeServer() const;
   const std::filesystem::path& prefix() const { return prefix_; }
   const Options& options() const { return options_; }
@@ -56,9 +62,22 @@ class WinePrefixRegistry final : public Registry {
   class Key;
   // Whether the running server of `probe` can be asked: reachable, and its Wine there.
   bool CanAsk(const wine::ServerProbe& probe) const;
+  // For a read, a look that is at most kProbeLifetime old: a lookup reads many keys at once,
+  // and each look goes through every process. A write always looks afresh.
+  wine::ServerProbe ProbeForReading() const;
+  static constexpr std::chrono::milliseconds kProbeLifetime{250};
+  // The file of `root` as Wine would read it now: parsed again only when its bytes changed.
+  std::shared_ptr<const wine::RegistryFile> LoadFile(RegistryRoot root) const;
 
   std::filesystem::path prefix_;
   Options options_;
+  mutable std::optional<wine::ServerProbe> lastProbe_;
+  mutable std::chrono::steady_clock::time_point lastProbeAt_;
+  struct CachedFile {
+    std::string bytes;
+    std::shared_ptr<const wine::RegistryFile> parsed;
+  };
+  mutable std::array<CachedFile, 2> files_;  // HKEY_LOCAL_MACHINE's, HKEY_CURRENT_USER's
 };
 
 }  // namespace quillary
