@@ -12,6 +12,7 @@
 # has used for prune_days (30) days are removed, so that branches with different keys do not take
 # turns rebuilding. Takes about 6-8 minutes on 15 cores and 30-35 on 2; the prefix is about 105 MB.
 set -euo pipefail
+source "$(dirname "$0")/cross-cache.sh"
 
 qt_version=6.4.2
 # The exact Debian source built: a new upload changes the key instead of going unnoticed.
@@ -29,12 +30,9 @@ fi
 # The same cross toolchain as the program's own build.
 toolchain_file="$(cd "$(dirname "$0")/.." && pwd)/cmake/mingw-w64-x86_64.cmake"
 toolchain=$(cat "$toolchain_file")
-# The compiler and the runtime that a static Qt is built with end up inside it. GCC's own
-# --version says only "12-posix", so Debian's package versions name the build exactly.
-cross_cxx=x86_64-w64-mingw32-g++-posix
-compiler=$("$cross_cxx" --version | head -n 1)
-compiler_packages=$(dpkg-query -W -f='${Package} ${Version}\n' \
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+identity=$(cross_compiler_identity)
+compiler=$(head -n 1 <<<"$identity")
+compiler_packages=$(tail -n +2 <<<"$identity")
 
 configure_args=(
   -release -opensource -confirm-license -static -static-runtime
@@ -74,20 +72,7 @@ rm -rf "$prefix" "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-# apt-get source needs a deb-src entry; it uses the same mirror and keyring as the machine's own.
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
-sources=/etc/apt/sources.list.d/quillary-deb-src.sources
-if [[ ! -f "$sources" ]]; then
-  "${as_root[@]}" tee "$sources" >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  "${as_root[@]}" apt-get update -qq
-fi
+ensure_deb_src
 
 echo "qt-mingw: fetching the qt6-base source" >&2
 (cd "$work" && apt-get source -qq "qt6-base=$qt_source_version" >/dev/null) ||
@@ -107,18 +92,5 @@ echo "qt-mingw: building Qt $qt_version for mingw-w64 (this takes a while)" >&2
 cmake --build . --parallel >build.log 2>&1 || { tail -n 40 build.log >&2; exit 1; }
 cmake --install . >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
 touch "$prefix/.complete" "$prefix/.last-used"
-# Another branch may still use an older key, so a cached Qt goes only once no run has used it for
-# a while. Work folders left by a killed build go too: no build runs while this one holds the lock.
-for old in "$cache_root"/qt-*-mingw-static-*; do
-  [[ "$old" == "$prefix" || ! -d "$old" ]] && continue
-  used="$old/.last-used"
-  [[ -f "$used" ]] || used="$old"
-  if [[ -n $(find "$used" -maxdepth 0 -mtime +"$prune_days") ]]; then
-    echo "qt-mingw: removing $old, unused for over $prune_days days" >&2
-    rm -rf "$old"
-  fi
-done
-for stale in "$cache_root"/qt-*-work-*; do
-  [[ "$stale" != "$work" && -d "$stale" ]] && rm -rf "$stale"
-done
+prune_cached qt "$prefix" "$work" "$prune_days"
 echo "$prefix"

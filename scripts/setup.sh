@@ -12,7 +12,9 @@ packages=(
   # The family chart (Graphviz's layout, Qt SVG), and the programs that read our family files.
   libgraphviz-dev qt6-svg-dev graphviz gramps
   # To build Qt for Windows from Debian's source, and to drive the window under Wine.
-  dpkg-dev xdotool x11-utils imagemagick
+  dpkg-dev xdotool x11-utils imagemagick libxml2-utils
+  # To build Graphviz for Windows from Debian's source (its parsers, its colour tables).
+  bison flex
 )
 
 missing=()

@@ -47,13 +47,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== fuzz targets, briefly"
 bash scripts/fuzz.sh 60
 
-echo "== Qt for Windows (built once into a cache outside the checkout)"
+echo "== Qt and Graphviz for Windows (built once into a cache outside the checkout)"
 qt_windows=$(bash scripts/qt-mingw.sh | tail -n 1)
+graphviz_windows=$(bash scripts/graphviz-mingw.sh | tail -n 1)
 
 echo "== Windows build (mingw-w64), its tests, quillary-tree.exe and the window run under Wine"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUILLARY_WERROR=ON \
-  -DQUILLARY_GUI=ON -DCMAKE_PREFIX_PATH="$qt_windows" -DQT_HOST_PATH=/usr \
+  -DQUILLARY_GUI=ON -DQUILLARY_CHART=ON -DCMAKE_PREFIX_PATH="$qt_windows;$graphviz_windows" \
+  -DQT_HOST_PATH=/usr \
   -DQUILLARY_LINUX_TREE="$PWD/build/tools/quillary-tree/quillary-tree" \
   -DQUILLARY_LINUX_MAKE_DEMO="$PWD/build/tools/demo/quillary-make-demo" >/dev/null
 cmake --build build-windows -j "$jobs"

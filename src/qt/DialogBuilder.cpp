@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -76,7 +78,9 @@ QWidget* Make(QDialog& dialog, const ControlTemplate& c) {
     case ControlKind::kText: {
       auto* label = new QLabel(text, &dialog);
       label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(text.contains('\n') || c.rect.height > 10);
+      // A text with lines of its own breaks only there (a caption such as "Select\nEgg Gender"
+      // keeps its lines whatever the face's widths); a longer one wraps at its width.
+      label->setWordWrap(!text.contains('\n') && c.rect.height > 10);
       label->setAlignment((c.styles & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) |
                           Qt::AlignTop);
       if (c.styles & resources::kSunken) {
@@ -191,6 +195,33 @@ QFont DialogFont() {
   return font;
 }
 
+void MendFallbackFonts() {
+  // A face Qt cannot find falls back on the first family Qt lists, whatever its kind: under Wine,
+  // where Windows' own faces may be missing, message boxes and menus came out in a serif face.
+  const QStringList families = QFontDatabase::families();
+  if (families.isEmpty()) return;
+  const QString fallback = QFontInfo(QFont(families.constFirst())).family();
+  const QString dialogFace = QFontInfo(DialogFont()).family();
+  auto mend = [&](QFont font, const char* className) {
+    const QString got = QFontInfo(font).family();
+    if (got.compare(fallback, Qt::CaseInsensitive) != 0 ||
+        font.family().compare(fallback, Qt::CaseInsensitive) == 0)
+      return;
+    font.setFamilies({dialogFace});
+    QApplication::setFont(font, className);
+  };
+  mend(QApplication::font(), nullptr);
+  // The classes Qt gives fonts of their own from the system's settings.
+  for (const char* className : {"QMenu",          "QMenuBar",         "QMenuItem",
+                                "QMessageBox",    "QTipLabel",        "QStatusBar",
+                                "QLabel",         "QPushButton",      "QCheckBox",
+                                "QRadioButton",   "QToolButton",      "QAbstractItemView",
+                                "QListView",      "QHeaderView",      "QComboMenuItem",
+                                "QComboLineEdit", "QDockWidgetTitle", "QMdiSubWindowTitleBar",
+                                "QSmallFont",     "QMiniFont"})
+    mend(QApplication::font(className), className);
+}
+
 DialogUnits DialogUnitsFor(const QFont& font) {
   const QFontMetrics metrics(font);
   static const QString letters =
@@ -235,6 +266,18 @@ DialogControls BuildDialog(QDialog& dialog, const resources::DialogTemplate& t) 
       rect.setHeight(closed);
     }
     if (c.kind == ControlKind::kHorizontalLine) rect.setHeight(2);
+    if (c.kind == ControlKind::kText && c.text.find('\n') != std::string::npos) {
+      // A caption of set lines that is wider than its place in this face grows about its
+      // centre (or from its left edge), within the dialog, instead of being cut.
+      const int need = widget->sizeHint().width();
+      if (need > rect.width()) {
+        const int grow = need - rect.width();
+        if (c.styles & resources::kCentred) rect.setLeft(rect.left() - grow / 2);
+        rect.setWidth(need);
+        rect.moveLeft(std::clamp(rect.left(), 0, std::max(0, dialog.width() - rect.width())));
+      }
+      rect.setHeight(std::max(rect.height(), widget->sizeHint().height()));
+    }
     widget->setGeometry(rect);
     if (c.id >= 0) widget->setObjectName(QStringLiteral("control%1").arg(c.id));
 

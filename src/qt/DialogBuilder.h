@@ -24,6 +24,9 @@ struct DialogUnits {
 
 // The nearest to "MS Sans Serif" at 8 points that this machine has.
 QFont DialogFont();
+// Gives the dialogs' face to the program's fonts (its default and those of the kinds of widget
+// the system sets, menus and message boxes among them) that Qt cannot find on this machine.
+void MendFallbackFonts();
 DialogUnits DialogUnitsFor(const QFont& font);
 
 // The controls of one dialog made from its template.

@@ -30,14 +30,23 @@ std::optional<std::string> QtShellPrompts::BrowseForFolder(QWidget* owner, std::
   QFileDialog dialog(owner, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
                      QDir::rootPath());
   dialog.setFileMode(QFileDialog::Directory);
+  QStringList existing;
+  for (const auto& place : places) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(place));
+    if (QFileInfo(path).isDir()) existing.push_back(path);
+  }
+#ifdef _WIN32
+  // The system's own folder picker, as every Windows program has it. It has no side bar of
+  // ours: it opens on the first of the places.
+  dialog.setOptions(QFileDialog::ShowDirsOnly);
+  if (!existing.isEmpty()) dialog.setDirectory(existing.constFirst());
+#else
   // Qt's own chooser, whose side bar can hold the places.
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   QList<QUrl> side = {QUrl::fromLocalFile(QDir::rootPath()), QUrl::fromLocalFile(QDir::homePath())};
-  for (const auto& place : places) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(place));
-    if (QFileInfo(path).isDir()) side.push_back(QUrl::fromLocalFile(path));
-  }
+  for (const QString& path : existing) side.push_back(QUrl::fromLocalFile(path));
   dialog.setSidebarUrls(side);
+#endif
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString folder = dialog.selectedFiles().constFirst();
   if (folder.isEmpty()) return std::nullopt;

@@ -28,8 +28,9 @@ class ShellPrompts {
   // `owner`; returns when the player has dismissed it.
   virtual void MessageBox(QWidget* owner, std::string_view text) = 0;
   // A folder chooser with `title`, modal to `owner`, starting at the top of the file system
-  // with the home folder and `places` (folders of this machine) at hand: the chosen folder's
-  // path, or nothing when the player cancelled.
+  // with the home folder and `places` (folders of this machine) at hand (on Windows the
+  // system's own picker, opening on the first place): the chosen folder's path, or nothing
+  // when the player cancelled.
   virtual std::optional<std::string> BrowseForFolder(QWidget* owner, std::string_view title,
                                                      const std::vector<std::string>& places) = 0;
   // Runs `dialog` modally (its owner disabled meanwhile) and returns its result.

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "qt/DialogBuilder.h"
 #include "shell/CLineageApp.h"
 
 // The one application object, made before the program's main routine runs; the composition
@@ -8,6 +9,7 @@ static quillary::CLineageApp theApp(quillary::files::HostFileSystem());
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  quillary::qt::MendFallbackFonts();
   theApp.InitInstance();
   return 0;
 }

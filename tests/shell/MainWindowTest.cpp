@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -627,6 +629,27 @@ TEST(MainWindow, MinimisedIconIsCentred) {
 
 // Every control of a template is made at its place, with its id, text and kind, and the Tab
 // order runs through the tab stops in template order.
+// Under Wine, where Windows' faces are missing, Qt took the first family it lists (a serif one)
+// for message boxes and menus.
+TEST(DialogFonts, NoWidgetFallsBackOnTheFirstFamilyListed) {
+  qt::MendFallbackFonts();
+  const QStringList families = QFontDatabase::families();
+  // (Qt's offscreen platform on Windows lists none; the window under Wine shows the rest.)
+  if (families.isEmpty()) GTEST_SKIP() << "this platform lists no fonts";
+  const QString first = QFontInfo(QFont(families.constFirst())).family();
+  const QString dialogFace = QFontInfo(qt::DialogFont()).family();
+  for (const char* className : {"QMessageBox", "QMenu", "QMenuBar", "QTipLabel", "QLabel"}) {
+    const QFontInfo got(QApplication::font(className));
+    if (got.family() == first) {
+      EXPECT_EQ(got.family(), dialogFace) << className << " falls back on " << first.toStdString();
+    }
+  }
+  const QFontInfo application(QApplication::font());
+  if (application.family() == first) {
+    EXPECT_EQ(application.family(), dialogFace);
+  }
+}
+
 TEST(DialogTemplates, BuiltAsWritten) {
   for (const DialogTemplate* t :
        {&MainWindowTemplate(), &AboutBoxTemplate(), &EggClinicTemplate()}) {
@@ -640,8 +663,18 @@ TEST(DialogTemplates, BuiltAsWritten) {
       const ControlTemplate& c = t->controls[i];
       QWidget* w = controls.inTemplateOrder()[i];
       const QRect r = controls.units().ToPixels(c.rect);
-      EXPECT_EQ(w->pos(), r.topLeft()) << t->caption << " #" << i;
-      EXPECT_EQ(w->width(), r.width()) << t->caption << " #" << i;
+      if (c.kind == ControlKind::kText && c.text.find('\n') != std::string::npos) {
+        // A caption of set lines shows them whole in whatever face the machine has: it keeps
+        // its place, or grows about it.
+        EXPECT_GE(w->width(), std::max(r.width(), w->sizeHint().width())) << c.text;
+        EXPECT_GE(w->height(), w->sizeHint().height()) << c.text;
+        EXPECT_LE(w->geometry().left(), r.left()) << c.text;
+        EXPECT_GE(w->geometry().right(), std::min(r.right(), dialog.width() - 1)) << c.text;
+        EXPECT_TRUE(dialog.rect().contains(w->geometry())) << c.text;
+      } else {
+        EXPECT_EQ(w->pos(), r.topLeft()) << t->caption << " #" << i;
+        EXPECT_EQ(w->width(), r.width()) << t->caption << " #" << i;
+      }
       if (c.id >= 0) {
         EXPECT_EQ(controls.Item(c.id), w) << t->caption << " id " << c.id;
       }

@@ -15,7 +15,6 @@ target_link_libraries(quillary_test_support PUBLIC quillary_testing quillary_dem
 # - platform/FilesTest.cpp (the POSIX disk's own ways), WineRegistryFileTest.cpp, WinePrefixRegistryTest.cpp, wine/*: the
 #   POSIX file layer and the Wine prefix backend, which the Windows build does not have;
 # - shell/ProgramIconTest.cpp: the icon converter runs on the build machine, not on Windows;
-# - shell/FamilyChartTest.cpp: the family chart is not part of this build;
 # - shell/EggClinicDialogTest.cpp: it lays eggs into a Wine prefix through the Wine backend
 #   (under Wine the clinic is driven by keyboard in windows/window-under-wine.sh instead);
 # - shell/LineageItemModelTest.cpp: Qt's model tester is in Qt Test, which our Qt for Windows
@@ -78,15 +77,21 @@ if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_GUI AND QUILLARY_LINUX_MA
   set_tests_properties(windows_window_under_wine PROPERTIES TIMEOUT 300)
 endif()
 
-# The window's own tests, offscreen, under Wine; and its icon and version.
+# The window's own tests, offscreen, under Wine; its icon and version, and both programs'
+# manifests.
 if(QUILLARY_GUI)
   add_test(NAME windows_exe_resources
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-exe-resources.sh
-                   ${CMAKE_RC_COMPILER} $<TARGET_FILE:quillary> ${PROJECT_VERSION})
+                   ${CMAKE_RC_COMPILER} ${PROJECT_VERSION} $<TARGET_FILE:quillary>
+                   $<TARGET_FILE:quillary-tree>)
   add_executable(quillary_shell_tests
     shell/ShellTestMain.cpp
     shell/MainWindowTest.cpp
   )
+  if(QUILLARY_CHART)
+    target_sources(quillary_shell_tests PRIVATE shell/FamilyChartTest.cpp
+                   shell/GraphvizSvgPictureTest.cpp)
+  endif()
   target_link_libraries(quillary_shell_tests PRIVATE quillary_test_support quillary_shell gtest)
   # A static Qt links only the platform plugins asked for; the tests draw offscreen.
   qt_import_plugins(quillary_shell_tests INCLUDE Qt6::QOffscreenIntegrationPlugin)

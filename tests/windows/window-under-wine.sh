@@ -3,12 +3,12 @@
 # player would: the game registered by a 32-bit installer (`reg add ... /reg:32`) in a fresh
 # prefix, the demo installation in its drive C:. The window must open on that world, Alt+E open
 # the clinic, an egg laid by keyboard copy the genomes and leave its order where the Hatchery
-# reads it, and Escape end the program. A screenshot of each step is left in the output folder.
+# reads it, the tree's menu open a family chart that is saved as SVG, and Escape end the program. A screenshot of each step is left in the output folder.
 #
 #   window-under-wine.sh QUILLARY_EXE MAKE_DEMO OUT_DIR
 set -euo pipefail
 exe=$1 make_demo=$2 out=$3
-for tool in wine wineboot wineserver Xvfb xdotool import; do
+for tool in wine wineboot wineserver Xvfb xdotool import xmllint; do
   command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
 
@@ -69,6 +69,19 @@ window() {
   done
   return 1
 }
+window_starting() {  # the first window whose title starts with the text given
+  local id
+  for _ in $(seq 1 60); do
+    for id in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null || true); do
+      if [[ "$(xdotool getwindowname "$id")" == "$1"* ]]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.5
+  done
+  return 1
+}
 press() {  # KEYS... to the window WINDOW, which gets the focus first
   local win=$1
   shift
@@ -82,6 +95,39 @@ main=$(window "Quillary Version 1.1") || fail "the window did not open"
 sleep 2  # the tree fills after the window shows
 import -window root "$out/window.png"
 echo "the window is open: $out/window.png"
+
+
+# The family chart of the tree's second creature (the first is "<Unknown>"), from the tree's
+# right-click menu, saved as SVG through the file dialog; the file must be an SVG document.
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool mousemove --window "$main" 190 73 click 3
+sleep 1
+import -window root "$out/family-menu.png"
+xdotool mousemove_relative 30 12 click 1
+chart=$(window_starting "Family Chart of ") || fail "the family menu opened no chart"
+sleep 1
+import -window root "$out/chart.png"
+echo "the chart is open: $out/chart.png"
+press "$chart" alt+s
+save=$(window "Save the Family Chart") || fail "Save As... opened no file dialog"
+import -window root "$out/chart-save.png"
+xdotool type --delay 50 'C:\chart.svg'
+press "$save" Return
+for _ in $(seq 1 20); do [[ -s "$prefix/drive_c/chart.svg" ]] && break; sleep 0.5; done
+[[ -s "$prefix/drive_c/chart.svg" ]] || fail "the chart was not saved"
+xmllint --noout "$prefix/drive_c/chart.svg" || fail "the saved chart is no XML document"
+grep -q '<svg ' "$prefix/drive_c/chart.svg" || fail "the saved chart is no SVG"
+echo "the chart was saved: $(grep -c 'class="node"' "$prefix/drive_c/chart.svg") creatures"
+press "$chart" Escape
+
+# Browse... opens the system's folder picker (Wine's own dialog, not Qt's; Wine titles it
+# "Select Folder"); Escape leaves it. The tree has the focus since its menu; Browse... is next.
+press "$main" Tab space
+picker=$(window_starting "Select ") || fail "Browse... opened no folder picker"
+sleep 1
+import -window root "$out/browse.png"
+echo "the folder picker is open: $out/browse.png"
+press "$picker" Escape
 
 press "$main" alt+e
 clinic=$(window "Hatchery Egg Clinic") || fail "Alt+E did not open the clinic"
@@ -106,6 +152,7 @@ order=$(wine reg query "$key\\Hatchery\\0.1" /v Eggstra /reg:32 | tr -d '\r' |
 [[ "$order" == [01]xxxxx ]] || fail "the Hatchery reads Eggstra '$order'"
 [[ -s "$genetics/mum1.gen" && -s "$genetics/dad1.gen" ]] || fail "the genomes were not copied"
 echo "egg 1 laid: Eggstra $order, $(head -c 40 "$genetics/mum1.gen" | tr -d '\n') as mum1.gen"
+
 
 press "$main" Escape
 for _ in $(seq 1 40); do

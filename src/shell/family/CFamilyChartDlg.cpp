@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#ifdef QUILLARY_QT_SVG
 #include <QSvgRenderer>
+#endif
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -79,7 +81,7 @@ CFamilyChartDlg::CFamilyChartDlg(const CreatureRecord* first, const CreatureReco
   scroll_ = new QScrollArea(this);
   scroll_->setBackgroundRole(QPalette::Base);
   scroll_->setAlignment(Qt::AlignCenter);
-  picture_ = new QSvgWidget;
+  picture_ = new PictureWidget;
   scroll_->setWidget(picture_);
   scroll_->viewport()->installEventFilter(this);
   layout->addWidget(scroll_, 1);

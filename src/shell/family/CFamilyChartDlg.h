@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QtSvgWidgets/QSvgWidget>
 #include <string>
+#ifdef QUILLARY_QT_SVG
+#include <QtSvgWidgets/QSvgWidget>
+#else
+#include "shell/family/GraphvizSvgPicture.h"
+#endif
 
 #include "catalogue/CreatureRecord.h"
 #include "family/PopulationGraph.h"
@@ -51,7 +55,13 @@ class CFamilyChartDlg final : public QDialog {
   QSpinBox* down_ = nullptr;
   QLabel* note_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  QSvgWidget* picture_ = nullptr;
+  // Qt SVG where Qt has it; the Windows build's Qt has not.
+#ifdef QUILLARY_QT_SVG
+  using PictureWidget = QSvgWidget;
+#else
+  using PictureWidget = GraphvizSvgWidget;
+#endif
+  PictureWidget* picture_ = nullptr;
   std::string svg_;
   std::size_t shown_ = 0;
   double zoom_ = 1.0;

@@ -2,6 +2,9 @@
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
+#ifdef QUILLARY_GRAPHVIZ_STATIC
+#include <graphviz/gvplugin.h>
+#endif
 
 #include <memory>
 #include <mutex>
@@ -17,10 +20,26 @@ int KeepError(char* message) {
   return 0;
 }
 
+#ifdef QUILLARY_GRAPHVIZ_STATIC
+// Graphviz linked into the program (the Windows build) loads no plugins at run time: its layouts
+// and renderers are the ones listed here, the dot layout and the SVG renderer.
+extern "C" gvplugin_library_t gvplugin_dot_layout_LTX_library;
+extern "C" gvplugin_library_t gvplugin_core_LTX_library;
+const lt_symlist_t kLinkedPlugins[] = {
+    {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+    {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
+    {nullptr, nullptr},
+};
+#endif
+
 // One context for the program: making one reads Graphviz's plugin configuration, and each
 // time loses a few kilobytes inside Graphviz. Made on first use; used under graphvizMutex.
 GVC_t* Context() {
+#ifdef QUILLARY_GRAPHVIZ_STATIC
+  static GVC_t* const context = gvContextPlugins(kLinkedPlugins, 0);
+#else
   static GVC_t* const context = gvContext();
+#endif
   return context;
 }
 
