@@ -15,6 +15,7 @@
 #include "shell/FakePrompts.h"
 #include "shell/family/CFamilyChartDlg.h"
 #include "support/FileText.h"
+#include "support/SystemReasons.h"
 #include "support/TempDir.h"
 #include "testing/Catalogue.h"
 #include "testing/Installations.h"
@@ -146,8 +147,8 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     // The specified sentence, then the system's reason.
     const std::string target = (dir / "no such folder" / "chart.svg").string();
     EXPECT_EQ(prompts.messages.back(), "The chart could not be saved as " + target +
-                                           ". Could not write " + target +
-                                           ": No such file or directory.");
+                                           ". Could not write " + target + ": " +
+                                           support::NoSuchFolderReason() + ".");
     return static_cast<int>(QDialog::Accepted);
   };
   Menu().OpenChart(focus);
@@ -188,7 +189,7 @@ TEST_F(FamilyChartTest, TheExportWritesGedcomOrDotByTheTypeChosen) {
   const std::string target = (dir / "missing" / "family.ged").string();
   EXPECT_EQ(prompts.messages, std::vector<std::string>{"The family tree could not be saved as " +
                                                        target + ". Could not write " + target +
-                                                       ": No such file or directory."});
+                                                       ": " + support::NoSuchFolderReason() + "."});
   EXPECT_EQ(prompts.saveTitles.size(), 4u);
 }
 

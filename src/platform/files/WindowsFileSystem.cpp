@@ -247,13 +247,14 @@ static FileResult<> WriteThroughTemporary(const std::string& path, std::string_v
   {
     Handle file(::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return Failure("write", temporary);
+    // The player chose `path`; the temporary file beside it is ours.
+    if (!file.valid()) return Failure("write", path);
     DWORD written = 0;
     const bool ok = ::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()),
                                 &written, nullptr) &&
                     written == content.size() && ::FlushFileBuffers(file.get());
     if (!ok) {
-      const FileError failure = Failure("write", temporary);
+      const FileError failure = Failure("write", path);
       file.Close();
       ::DeleteFileA(temporary.c_str());
       return failure;
