@@ -105,6 +105,31 @@ TEST(WineRegistryFile, LongHexDataContinuedOverManyLines) {
   EXPECT_EQ(RegistryFile::FindValue(*key, "After")->text, "a");
 }
 
+// The quick look before a parse: it may say yes wrongly, never no.
+TEST(WineRegistryFile, MayHoldKeyNeverMissesAKeyThatIsThere) {
+  const std::string file =
+      "WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\Wow6432Node\\\\MILLENNIUM interactive\\\\"
+      "Creatures\\\\1.0] 1\n[Software\\\\Caf\\xe9] 1\n";
+  struct Case {
+    const char* path;
+    bool may;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Software\\Millennium Interactive\\Creatures\\1.0", true},
+           {"Software\\Gameware Development\\Creatures 1\\1.0", false},
+           {"Software\\Caf\xc3\xa9",
+            true},  // written escaped: it cannot be looked for as it stands
+           {"", true},
+       }) {
+    EXPECT_EQ(RegistryFile::MayHoldKey(file, c.path), c.may) << c.path;
+    if (!c.may) {
+      EXPECT_FALSE(RegistryFile::Parse(file)->FindKeyFor32BitProgram(c.path));
+    }
+  }
+  EXPECT_TRUE(RegistryFile::Parse(file)->FindKeyFor32BitProgram(
+      "Software\\Millennium Interactive\\Creatures\\1.0"));
+}
+
 TEST(WineRegistryFile, HeaderMustBeExact) {
   for (const char* text :
        {"", "WINE REGISTRY Version 2 \n", "\xEF\xBB\xBFWINE REGISTRY Version 2\n", "REGEDIT4\n",

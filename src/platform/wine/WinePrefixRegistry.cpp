@@ -283,13 +283,17 @@ wine::ServerProbe WinePrefixRegistry::ProbeForReading() const {
   return ProbeServer();
 }
 
-std::shared_ptr<const wine::RegistryFile> WinePrefixRegistry::LoadFile(RegistryRoot root) const {
+std::shared_ptr<const wine::RegistryFile> WinePrefixRegistry::LoadFile(
+    RegistryRoot root, std::string_view keyPath) const {
   const auto bytes = options_.files.ReadRegularFile(RegistryFileOf(prefix_, root).string(),
                                                     wine::kMaxRegistryFileSize);
   if (!bytes) return nullptr;
   const std::string_view text(reinterpret_cast<const char*>(bytes->data.get()), bytes->size);
   CachedFile& cached = files_[root == RegistryRoot::kLocalMachine ? 0 : 1];
   if (cached.parsed && cached.bytes == text) return cached.parsed;
+  // Most prefixes (a Steam library holds one per game) hold nothing of the game's: a key whose
+  // name is nowhere in the file is not worth a parse of it.
+  if (!keyPath.empty() && !wine::RegistryFile::MayHoldKey(text, keyPath)) return nullptr;
   auto parsed = wine::RegistryFile::Parse(std::string(text));
   if (!parsed) return nullptr;
   cached = {std::string(text), std::make_shared<const wine::RegistryFile>(std::move(*parsed))};
@@ -303,10 +307,12 @@ bool WinePrefixRegistry::CanAsk(const wine::ServerProbe& probe) const {
 }
 
 std::unique_ptr<RegistryKey> WinePrefixRegistry::OpenKey(RegistryRoot root, std::string_view path) {
-  const auto file = LoadFile(root);
-  if (!file) return nullptr;  // no prefix, or none that Wine would read
   // While a server runs, it alone knows the keys made since its last save.
-  if (const auto probe = ProbeForReading(); CanAsk(probe)) {
+  const auto probe = ProbeForReading();
+  const bool ask = CanAsk(probe);
+  const auto file = LoadFile(root, ask ? std::string_view() : path);
+  if (!file) return nullptr;  // no prefix, none that Wine would read, or no such key in it
+  if (ask) {
     for (const wine::View view : ViewsOf(root, file->architecture())) {
       std::vector<std::string> args = {"reg", "query", ToolKeyName(root, path)};
       for (auto& option : ViewOption(view)) args.push_back(std::move(option));
@@ -321,9 +327,11 @@ std::unique_ptr<RegistryKey> WinePrefixRegistry::OpenKey(RegistryRoot root, std:
 }
 
 std::vector<std::string> WinePrefixRegistry::KeysBelow(RegistryRoot root, std::string_view path) {
-  const auto file = LoadFile(root);
+  const auto probe = ProbeForReading();
+  const bool ask = CanAsk(probe);
+  const auto file = LoadFile(root, ask ? std::string_view() : path);
   if (!file) return {};
-  if (const auto probe = ProbeForReading(); CanAsk(probe)) {
+  if (ask) {
     for (const wine::View view : ViewsOf(root, file->architecture())) {
       std::vector<std::string> args = {"reg", "query", ToolKeyName(root, path), "/s"};
       for (auto& option : ViewOption(view)) args.push_back(std::move(option));

@@ -67,7 +67,9 @@ class WinePrefixRegistry final : public Registry {
   wine::ServerProbe ProbeForReading() const;
   static constexpr std::chrono::milliseconds kProbeLifetime{250};
   // The file of `root` as Wine would read it now: parsed again only when its bytes changed.
-  std::shared_ptr<const wine::RegistryFile> LoadFile(RegistryRoot root) const;
+  // With `keyPath`, nothing when the file cannot hold that key (RegistryFile::MayHoldKey).
+  std::shared_ptr<const wine::RegistryFile> LoadFile(RegistryRoot root,
+                                                     std::string_view keyPath = {}) const;
 
   std::filesystem::path prefix_;
   Options options_;

@@ -427,6 +427,29 @@ const RegistryKeyEntry* RegistryFile::FindKey(std::string_view path) const {
   return found == keyIndex_.end() ? nullptr : &keys_[found->second];
 }
 
+bool RegistryFile::MayHoldKey(std::string_view text, std::string_view path) {
+  std::string_view longest;
+  while (!path.empty()) {
+    const auto end = path.find('\\');
+    const std::string_view name = path.substr(0, end);
+    if (name.size() > longest.size()) longest = name;
+    if (end == std::string_view::npos) break;
+    path.remove_prefix(end + 1);
+  }
+  for (const char c : longest) {
+    const auto b = static_cast<unsigned char>(c);
+    // Escaped in the file, or not plain ASCII: it may stand there in another form.
+    if (b < 0x20 || b >= 0x7F || c == '\\' || c == '"' || c == '[' || c == ']') return true;
+  }
+  if (longest.empty()) return true;
+  const auto fold = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const auto found = std::search(text.begin(), text.end(), longest.begin(), longest.end(),
+                                 [&](char a, char b) { return fold(a) == fold(b); });
+  return found != text.end();
+}
+
 std::vector<std::string> RegistryFile::KeysBelow(std::string_view path,
                                                  std::string_view where) const {
   const auto [normalised, doubtful] = NormalisedPath(where);

@@ -57,6 +57,10 @@ class RegistryFile {
  public:
   // Nothing when the first line is not exactly the header. Linear in the size of the text.
   static std::optional<RegistryFile> Parse(std::string text);
+  // False only when the text cannot hold the key `path`: the longest of its names, when it is
+  // printable ASCII that the file writes as it stands, is nowhere in it, in any case. Much
+  // quicker than a parse.
+  static bool MayHoldKey(std::string_view text, std::string_view path);
 
   Architecture architecture() const { return architecture_; }
   const std::vector<RegistryKeyEntry>& keys() const { return keys_; }
