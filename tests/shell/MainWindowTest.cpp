@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -246,6 +247,41 @@ TEST_F(MainWindowTest, SeveralInstallationsAreAskedAboutOnceAndTheChoiceKept) {
   EXPECT_EQ(prompts.installationLists.size(), 3u);
   EXPECT_EQ(window->m_szMainDir, mainDir);
   QSettings().remove(QString::fromUtf8(kInstallationSetting.data()));
+}
+
+// The player's own chooser: one row per installation, its kind, prefix and main directory;
+// the row picked, or nothing when cancelled.
+TEST(InstallationChooser, ListsEachInstallationAndGivesThePick) {
+  qt::QtShellPrompts prompts;
+  const std::vector<qt::InstallationRow> rows = {
+      {"steam", "/home/p/.local/share/Steam/steamapps/compatdata/1818340/pfx",
+       "/home/p/.local/share/Steam/steamapps/compatdata/1818340/pfx/drive_c/GOG Games/Creatures/"},
+      {"wine", "/home/p/.wine", "/home/p/.wine/drive_c/Program Files (x86)/Creatures/"}};
+  for (const bool accept : {true, false}) {
+    std::vector<std::vector<std::string>> shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      auto* list = dialog ? dialog->findChild<QTreeWidget*>() : nullptr;
+      if (!list) return;
+      answer.stop();
+      for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        std::vector<std::string> columns;
+        for (int column = 0; column < list->columnCount(); ++column)
+          columns.push_back(list->topLevelItem(row)->text(column).toStdString());
+        shown.push_back(columns);
+      }
+      list->setCurrentItem(list->topLevelItem(1));
+      accept ? dialog->accept() : dialog->reject();
+    });
+    answer.start(10);
+    const auto picked = prompts.ChooseInstallation(nullptr, kChooseInstallationTitle, rows);
+    EXPECT_EQ(picked, accept ? std::optional<std::size_t>(1) : std::nullopt);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0],
+              (std::vector<std::string>{rows[0].kind, rows[0].prefix, rows[0].mainDirectory}));
+    EXPECT_EQ(shown[1][1], "/home/p/.wine");
+  }
 }
 
 TEST_F(MainWindowTest, StartUpWithoutTheKeyAsksForAFolder) {
