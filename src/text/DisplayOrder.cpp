@@ -189,18 +189,39 @@ int CompareLevel(std::string_view a, std::string_view b, Level level) {
   }
 }
 
+// The apostrophes and hyphens passed over in `text`.
+std::size_t CountIgnorable(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size();) count += Ignorable(NextCodePoint(text, i));
+  return count;
+}
+
 }  // namespace
 
 int CompareForDisplay(std::string_view a, std::string_view b) {
   if (const int c = CompareLevel(a, b, [](const Element& e) { return e.primary; })) return c;
   if (const int c = CompareLevel(a, b, [](const Element& e) { return e.secondary; })) return c;
-  // Last, the passed-over apostrophes and hyphens: fewer first, then by where they stand.
-  std::size_t i = 0, j = 0;
-  std::size_t countA = 0, countB = 0;
-  while (i < a.size()) countA += Ignorable(NextCodePoint(a, i));
-  while (j < b.size()) countB += Ignorable(NextCodePoint(b, j));
+  // Last, the passed-over apostrophes and hyphens: fewer first.
+  const std::size_t countA = CountIgnorable(a), countB = CountIgnorable(b);
   if (countA != countB) return countA < countB ? -1 : 1;
   return 0;
+}
+
+std::u32string DisplaySortKey(std::string_view text) {
+  // The primary weights, a 0 below every one of them (so that a text whose weights begin
+  // another's sorts first), the secondary weights (as many as the primary ones: they are
+  // compared only between texts of the same primary weights), and the passed-over count.
+  std::u32string key;
+  Elements elements(text);
+  std::u32string secondary;
+  for (Element e; elements.Next(e);) {
+    key += static_cast<char32_t>(e.primary);
+    secondary += static_cast<char32_t>(e.secondary);
+  }
+  key += U'\0';
+  key += secondary;
+  key += static_cast<char32_t>(CountIgnorable(text));
+  return key;
 }
 
 }  // namespace quillary

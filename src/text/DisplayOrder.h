@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quillary {
@@ -14,5 +15,10 @@ namespace quillary {
 // - other punctuation, symbols and spaces sort before digits, and digits before letters.
 // Negative, zero or positive, as strcmp; zero for texts that differ only in case.
 int CompareForDisplay(std::string_view a, std::string_view b);
+
+// The same order as one key per text, for sorting many texts: made once each, where
+// CompareForDisplay reads both texts again at every comparison. Two texts' keys compare (as
+// strings) as CompareForDisplay compares the texts.
+std::u32string DisplaySortKey(std::string_view text);
 
 }  // namespace quillary

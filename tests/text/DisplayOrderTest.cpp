@@ -50,6 +50,29 @@ TEST(DisplayOrder, SortsAsWindowsSortsNames) {
   }
 }
 
+TEST(DisplayOrder, SortKeysCompareAsTheTextsDo) {
+  // Texts over letters that expand, accents, case, passed-over marks, digits, symbols and
+  // bytes that are not UTF-8, so that many pairs tie at one level and part at the next.
+  const std::vector<std::string> pieces = {
+      "a", "A", "e", "\xC3\xA9", "\xC3\x89", "ss",   "\xC3\x9F", "ae",       "\xC3\x86",
+      "'", "-", "1", " ",        "<",        "\xC3", "z",        "\xC3\xBE", ""};
+  std::mt19937 random(3);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) {
+    std::string text;
+    for (int n = static_cast<int>(random() % 5); n > 0; --n)
+      text += pieces[random() % pieces.size()];
+    texts.push_back(text);
+  }
+  auto sign = [](int c) { return (c > 0) - (c < 0); };
+  for (const auto& a : texts) {
+    const std::u32string keyA = DisplaySortKey(a);
+    for (const auto& b : texts)
+      ASSERT_EQ(sign(keyA.compare(DisplaySortKey(b))), sign(CompareForDisplay(a, b)))
+          << "'" << a << "' and '" << b << "'";
+  }
+}
+
 TEST(DisplayOrder, TextsThatDifferOnlyInCaseAreEqual) {
   EXPECT_EQ(CompareForDisplay("ZO\xC3\x8B", "zo\xC3\xAB"), 0);
   EXPECT_EQ(CompareForDisplay("", ""), 0);
