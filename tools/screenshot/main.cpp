@@ -1,7 +1,7 @@
 // Writes a PNG of Quillary's windows on the installation in WINEPREFIX (the demo prefix, say),
 // for people to look at. Runs without a display.
 //
-//   quillary-screenshot OUT.png [main|descendants|about|clinic|chart]
+//   quillary-screenshot OUT.png [main|descendants|about|clinic|chart|relationship]
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,8 +69,9 @@ class Photographer final : public quillary::qt::ShellPrompts {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: quillary-screenshot OUT.png [main|descendants|about|clinic|chart]\n");
+    std::fprintf(
+        stderr,
+        "usage: quillary-screenshot OUT.png [main|descendants|about|clinic|chart|relationship]\n");
     return 2;
   }
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
     // The family chart of the first creature of the tree.
     auto& menu = window.familyMenu();
     menu.OpenChart(menu.RecordAt(window.treeModel().index(0, 0)));
+  } else if (what == "relationship") {
+    // The relationship of the tree's first creature to the first of the others.
+    auto& menu = window.familyMenu();
+    menu.OpenRelationship(menu.RecordAt(window.treeModel().index(0, 0)));
   } else {
     QApplication::processEvents();
     photographer.saved = window.grab().save(argv[1]);
