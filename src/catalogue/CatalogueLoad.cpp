@@ -24,11 +24,9 @@ std::optional<CatalogueReading> ReadCatalogue(files::FileSystem& files,
   CreatureRecord* head = nullptr;
   ScanExportDirectory(files, mainDirectory, &head, &progress, stop);
   reading.catalogue.reset(head);
+  if (head) LinkParents(head, stop);
   if (stop.stop_requested()) return std::nullopt;
-  if (head) {
-    LinkParents(head);
-    AppendGrendelRecord(head);
-  }
+  AppendGrendelRecord(head);
   return reading;
 }
 

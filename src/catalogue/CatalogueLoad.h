@@ -50,7 +50,7 @@ void BeginCatalogueLoad(std::string& m_szMainDir, CatalogueWindow& window);
 // range and step, reads every entry (one step each), links the parents and appends the
 // Grendel record. It touches nothing of the window but `progress`, so it may run on any
 // thread whose steps the bar takes. Nothing when `stop` was requested: the walk ends at the
-// next entry or directory, and what it had read is released.
+// next entry or directory (the links at the next record), and what it had read is released.
 std::optional<CatalogueReading> ReadCatalogue(files::FileSystem& files,
                                               const std::string& mainDirectory,
                                               ProgressControl& progress, std::stop_token stop = {});

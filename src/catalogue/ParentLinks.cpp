@@ -12,14 +12,16 @@ namespace quillary {
 // The walk from the head for each record costs records squared; the same links come from
 // knowing, for each identifier, where its holders stand in the list. A plain hash map does:
 // linking 10,000 records takes a few milliseconds beside the load's 160 ms of reading files.
-void LinkParents(CreatureRecord* head) {
+void LinkParents(CreatureRecord* head, std::stop_token cancel) {
   std::vector<CreatureRecord*> records;
   for (CreatureRecord* r = head; r; r = r->pNext) records.push_back(r);
 
   // Each identifier's holders, by position in list order.
   std::unordered_map<std::string, std::vector<std::size_t>> holders;
-  for (std::size_t i = 0; i < records.size(); ++i)
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (cancel.stop_requested()) return;
     holders[Folded(records[i]->pszGenomeId)].push_back(i);
+  }
   auto find = [&](const std::string& id) -> const std::vector<std::size_t>* {
     const auto found = holders.find(Folded(id));
     return found == holders.end() ? nullptr : &found->second;
@@ -30,6 +32,7 @@ void LinkParents(CreatureRecord* head) {
   };
 
   for (CreatureRecord* r : records) {
+    if (cancel.stop_requested()) return;
     const auto* mothers = find(r->pszMotherId);
     const auto* fathers = find(r->pszFatherId);
     r->pMother = r->pFather = nullptr;

@@ -55,7 +55,7 @@ CLineageDlg::CLineageDlg(const std::vector<Installation>& installations, files::
       controls_(qt::BuildDialog(*this, MainWindowTemplate())),
       tree_(*controls_.As<QTreeView>(kTree)),
       progress_(*controls_.As<QProgressBar>(kProgressBar)),
-      loadThread_([this](CatalogueReading reading) { ShowReading(std::move(reading)); }) {
+      loadThread_([this](qt::LoadedCatalogue loaded) { ShowReading(std::move(loaded)); }) {
   tree_.setModel(&treeModel_);
   tree_.installEventFilter(this);
   familyMenu_ =
@@ -170,8 +170,11 @@ void CLineageDlg::ShowDescendants() {
 }
 
 void CLineageDlg::ShowAncestors() {
-  treeModel_.Reset(std::make_unique<LineageModel>(m_pFirstCreature, LineageView::kAncestors,
-                                                  g_bShowFileNames != 0));
+  // A load's end shows the view its thread made: the labels of a big catalogue take a while.
+  treeModel_.Reset(loadedAncestors_
+                       ? std::move(loadedAncestors_)
+                       : std::make_unique<LineageModel>(m_pFirstCreature, LineageView::kAncestors,
+                                                        g_bShowFileNames != 0));
 }
 
 bool CLineageDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -262,18 +265,18 @@ void CLineageDlg::done(int result) {
 }
 
 void CLineageDlg::LoadCatalogue() {
-  loadThread_.Stop();
+  // A load under way is dropped; Start stops its walk without waiting for it.
   waitingReading_.reset();
   BeginCatalogueLoad(m_szMainDir, *this);
-  loadThread_.Start(Files(), m_szMainDir, progress_);
+  loadThread_.Start(Files(), m_szMainDir, progress_, g_bShowFileNames != 0);
 }
 
 void CLineageDlg::RunUntilLoaded() {
   while (LoadUnderWay()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void CLineageDlg::ShowReading(CatalogueReading reading) {
-  waitingReading_ = std::move(reading);
+void CLineageDlg::ShowReading(qt::LoadedCatalogue loaded) {
+  waitingReading_ = std::move(loaded);
   ShowWaitingReading();
 }
 
@@ -283,9 +286,11 @@ void CLineageDlg::ShowWaitingReading() {
     QTimer::singleShot(50, this, [this] { ShowWaitingReading(); });
     return;
   }
-  CatalogueReading reading = std::move(*waitingReading_);
+  qt::LoadedCatalogue loaded = std::move(*waitingReading_);
   waitingReading_.reset();
-  ShowCatalogueReading(m_szMainDir, m_pFirstCreature, std::move(reading), *this);
+  loadedAncestors_ = std::move(loaded.ancestors);
+  ShowCatalogueReading(m_szMainDir, m_pFirstCreature, std::move(loaded.reading), *this);
+  loadedAncestors_.reset();
 }
 
 bool CLineageDlg::CatalogueInUse() const {

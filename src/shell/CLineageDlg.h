@@ -131,10 +131,12 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   // A load's reading, once whole, replaces the catalogue unless a dialog or a menu open over
   // the window may hold records of it (the clinic, a family chart, a save chooser, the
   // family menu): it then waits here until they have closed.
-  void ShowReading(CatalogueReading reading);
+  void ShowReading(qt::LoadedCatalogue loaded);
   void ShowWaitingReading();
   bool CatalogueInUse() const;
-  std::optional<CatalogueReading> waitingReading_;
+  std::optional<qt::LoadedCatalogue> waitingReading_;
+  // The ancestor view that the load made of the catalogue being shown, for ShowAncestors.
+  std::unique_ptr<LineageModel> loadedAncestors_;
   qt::LoadThread loadThread_;         // after what its walk uses: it ends first
   QMenu systemMenu_;                  // the window's own copy of its system menu
   FamilyMenu* familyMenu_ = nullptr;  // owned by the tree

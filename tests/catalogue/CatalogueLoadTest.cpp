@@ -139,11 +139,11 @@ TEST_F(LoadTest, AStoppedWalkEndsAtTheNextEntryAndGivesNoCatalogue) {
   // A bar whose fifth step stops the walk, as closing the window would.
   struct StoppingBar final : ProgressControl {
     std::stop_source stop;
-    int steps = 0;
+    int steps = 0, stopAt = 5;
     void SetRange(int, int) override {}
     void SetStep(int) override {}
     void StepIt() override {
-      if (++steps == 5) stop.request_stop();
+      if (++steps == stopAt) stop.request_stop();
     }
     void SetPos(int) override {}
   } bar;
@@ -151,6 +151,11 @@ TEST_F(LoadTest, AStoppedWalkEndsAtTheNextEntryAndGivesNoCatalogue) {
   EXPECT_EQ(bar.steps, 5) << "no entry read after the stop";
   EXPECT_FALSE(ReadCatalogue(memory, "/world", bar, bar.stop.get_token()));
   EXPECT_EQ(bar.steps, 5) << "stopped before it starts: nothing read";
+  // Stopped at the last entry: every entry read, but no catalogue comes of it.
+  StoppingBar last;
+  last.stopAt = 20;
+  EXPECT_FALSE(ReadCatalogue(memory, "/world", last, last.stop.get_token()));
+  EXPECT_EQ(last.steps, 20);
 
   const auto whole = ReadCatalogue(memory, "/world", bar);
   ASSERT_TRUE(whole);

@@ -579,12 +579,15 @@ TEST_F(MainWindowTest, UpdateDuringALoadStartsItAgain) {
   demo::WriteExpFile(demo.mainDir / "late.exp", {.genomeId = "LATE", .name = "Latecomer"});
   const int entries = Entries();
   Control<QPushButton>(kUpdateButton)->click();
-  const int readBefore = files.reads;  // Update waited for the first walk to stop
-  EXPECT_LT(readBefore, entries - 1);
+  // The first walk may still end the read it is in.
+  const int readBefore = files.reads;
+  EXPECT_LT(readBefore, entries - 2);
   EXPECT_EQ(Status(), "Loading ...");
   EXPECT_TRUE(window->LoadUnderWay());
   window->RunUntilLoaded();
-  EXPECT_EQ(files.reads - readBefore, entries) << "every entry read again, from the first";
+  const int readAgain = files.reads - readBefore;
+  EXPECT_GE(readAgain, entries) << "every entry read again, from the first";
+  EXPECT_LE(readAgain, entries + 1);
   EXPECT_EQ(Status(), mainDir);
   EXPECT_EQ(Render(Tree()), Expected(false));
   EXPECT_EQ(Tree().model()->rowCount(), static_cast<int>(demo::DemoPopulation().size()) + 2);
@@ -600,8 +603,11 @@ TEST(LoadThread, AReadingOnItsWayIsDroppedWhenTheWalkIsStoppedOrStartedAgain) {
   }
   support::RecordingWindow progress;
   std::vector<int> shown;
-  qt::LoadThread thread([&](CatalogueReading reading) { shown.push_back(reading.count); });
-  thread.Start(memory, "/world", progress);
+  qt::LoadThread thread([&](qt::LoadedCatalogue loaded) {
+    shown.push_back(loaded.reading.count);
+    EXPECT_NE(loaded.ancestors, nullptr);
+  });
+  thread.Start(memory, "/world", progress, false);
   // Time for the walk to end and send its reading, which the event loop has not delivered.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   thread.Stop();
@@ -609,10 +615,10 @@ TEST(LoadThread, AReadingOnItsWayIsDroppedWhenTheWalkIsStoppedOrStartedAgain) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(shown.empty());
 
-  thread.Start(memory, "/world", progress);
+  thread.Start(memory, "/world", progress, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   memory.AddFile("/world/d.exp", "");
-  thread.Start(memory, "/world", progress);
+  thread.Start(memory, "/world", progress, false);
   ASSERT_TRUE(RunUntil([&] { return !thread.Running(); }));
   EXPECT_EQ(shown, std::vector<int>{4});
 }
