@@ -14,6 +14,22 @@
 
 namespace quillary::qt {
 
+QString PathToQt(std::string_view path) {
+#ifdef _WIN32
+  return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+#else
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+#endif
+}
+
+std::string PathFromQt(const QString& path) {
+#ifdef _WIN32
+  return QDir::toNativeSeparators(path).toStdString();
+#else
+  return std::string(QFile::encodeName(path).constData());
+#endif
+}
+
 QString ApplicationTitle() {
   return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
@@ -32,7 +48,7 @@ std::optional<std::string> QtShellPrompts::BrowseForFolder(QWidget* owner, std::
   dialog.setFileMode(QFileDialog::Directory);
   QStringList existing;
   for (const auto& place : places) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(place));
+    const QString path = PathToQt(place);
     if (QFileInfo(path).isDir()) existing.push_back(path);
   }
 #ifdef _WIN32
@@ -50,8 +66,7 @@ std::optional<std::string> QtShellPrompts::BrowseForFolder(QWidget* owner, std::
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString folder = dialog.selectedFiles().constFirst();
   if (folder.isEmpty()) return std::nullopt;
-  // A path of the file system, in its own encoding.
-  return std::string(QFile::encodeName(folder).constData());
+  return PathFromQt(folder);
 }
 
 int QtShellPrompts::RunModal(QDialog& dialog) { return dialog.exec(); }
@@ -74,7 +89,7 @@ std::optional<SaveChoice> QtShellPrompts::ChooseFileToSave(QWidget* owner, std::
   const qsizetype star = filter.indexOf(QStringLiteral("(*"));
   if (star >= 0 && QFileInfo(path).suffix().isEmpty())
     path += filter.mid(star + 2, filter.indexOf(')', star) - star - 2);
-  return SaveChoice{std::string(QFile::encodeName(path).constData()), type};
+  return SaveChoice{PathFromQt(path), type};
 }
 
 std::optional<std::size_t> QtShellPrompts::ChooseInstallation(
@@ -86,11 +101,8 @@ std::optional<std::size_t> QtShellPrompts::ChooseInstallation(
   list->setHeaderLabels(
       {QStringLiteral("Kind"), QStringLiteral("Prefix"), QStringLiteral("Main directory")});
   for (const auto& row : rows) {
-    const auto path = [](const std::string& p) {
-      return QFile::decodeName(QByteArray::fromStdString(p));
-    };
     list->addTopLevelItem(new QTreeWidgetItem(
-        {QString::fromStdString(row.kind), path(row.prefix), path(row.mainDirectory)}));
+        {QString::fromStdString(row.kind), PathToQt(row.prefix), PathToQt(row.mainDirectory)}));
   }
   list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   list->setCurrentItem(list->topLevelItem(0));

@@ -59,6 +59,11 @@ class QtShellPrompts final : public ShellPrompts {
                                                 const std::vector<InstallationRow>& rows) override;
 };
 
+// A path of the file layer (UTF-8 on Windows, the system's bytes elsewhere) as Qt holds it, and
+// back. What comes back from Qt on Windows has the system's "\\" (Qt's dialogs give "/").
+QString PathToQt(std::string_view path);
+std::string PathFromQt(const QString& path);
+
 // The caption of every message box: the program file's name without its extension.
 QString ApplicationTitle();
 

@@ -79,4 +79,16 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
   return text.substr(0, end);
 }
 
+void AppendValidUtf8(std::string& out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t length = 1;
+    if (DecodeUtf8(bytes, length)) {
+      out.append(bytes.substr(0, length));
+    } else {
+      AppendCodePointAsUtf8(out, 0xFFFD);
+    }
+    bytes.remove_prefix(length);
+  }
+}
+
 }  // namespace quillary

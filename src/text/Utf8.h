@@ -20,6 +20,9 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& length);
 // Appends one code point as UTF-8.
 void AppendCodePointAsUtf8(std::string& out, char32_t codePoint);
 
+// Appends `bytes` to `out`, each byte that is not part of valid UTF-8 as U+FFFD.
+void AppendValidUtf8(std::string& out, std::string_view bytes);
+
 // The longest prefix of `text` of at most `maxBytes` bytes that does not split a UTF-8
 // sequence.
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);

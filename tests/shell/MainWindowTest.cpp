@@ -196,6 +196,31 @@ TEST_F(MainWindowTest, StartUpWithTheGamesKeyLoadsAndShowsTheAncestors) {
       << "the tree pictures are attached";
 }
 
+// A world under folders named in Cyrillic, Polish and Japanese is read whole, and the status
+// line and the file names show its path as it is, with the system's separators.
+TEST_F(MainWindowTest, AWorldUnderFoldersNamedInAnyScriptIsReadAndShownWhole) {
+  const auto utf8 = [](const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  };
+  const demo::DemoPaths world = demo::WriteDemoPrefix(
+      dir / std::filesystem::path(u8"Норны Zażółć 生物"), demo::DemoPopulation());
+  mainDir = utf8(world.mainDir);
+  registry.SetValue(kGameKey, kMainDirectoryValue, mainDir + files::kSeparator);
+  Open();
+  window->OnInitDialog();
+  window->RunUntilLoaded();
+  EXPECT_EQ(Status(), mainDir);
+  EXPECT_EQ(Tree().model()->rowCount(), static_cast<int>(demo::DemoPopulation().size()) + 1);
+  Control<QCheckBox>(kFileNamesBox)->click();
+  window->RunUntilLoaded();
+  const std::string label = TopLabel(Tree(), 1);
+  EXPECT_NE(label.find(" [" + mainDir + files::kSeparator), std::string::npos) << label;
+  EXPECT_EQ(label.find(files::kSeparator == '\\' ? '/' : '\\'), std::string::npos) << label;
+  Control<QCheckBox>(kFileNamesBox)->click();
+  window->RunUntilLoaded();
+}
+
 // Several installations: the player is asked once which, the choice is remembered while that
 // installation is there, and the folder browser's side bar holds every main directory.
 TEST_F(MainWindowTest, SeveralInstallationsAreAskedAboutOnceAndTheChoiceKept) {

@@ -120,6 +120,24 @@ grep -q '<svg ' "$prefix/drive_c/chart.svg" || fail "the saved chart is no SVG"
 echo "the chart was saved: $(grep -c 'class="node"' "$prefix/drive_c/chart.svg") creatures"
 press "$chart" Escape
 
+# The whole family exported from the tree's menu (the menu key, its last item) to a file named in
+# Cyrillic: the file must be there under that name. (Up from no item is the menu's last.)
+press "$main" Menu
+sleep 0.5
+import -window root "$out/export-menu.png"
+xdotool key Up
+sleep 0.3
+xdotool key Return
+export_dialog=$(window "Export Family Tree") || fail "the family menu opened no export dialog"
+xdotool type --delay 50 'C:\Семья.ged'
+import -window root "$out/export-save.png"
+press "$export_dialog" Return
+exported="$prefix/drive_c/Семья.ged"
+for _ in $(seq 1 20); do [[ -s "$exported" ]] && break; sleep 0.5; done
+[[ -s "$exported" ]] || fail "the family tree was not saved as Семья.ged ($(ls "$prefix/drive_c"))"
+[[ "$(head -c 6 "$exported")" == "0 HEAD" ]] || fail "Семья.ged is no GEDCOM file"
+echo "the family tree was saved as C:\Семья.ged: $(grep -c '^0 @I' "$exported") people"
+
 # Browse... opens the system's folder picker (Wine's own dialog, not Qt's; Wine titles it
 # "Select Folder"); Escape leaves it. The tree has the focus since its menu; Browse... is next.
 press "$main" Tab space

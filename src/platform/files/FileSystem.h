@@ -218,9 +218,9 @@ inline std::string JoinPath(std::string directory, std::string_view name) {
   return directory;
 }
 
-// Paths are in the file system's encoding: UTF-8 on POSIX systems (a byte that is not part of
-// valid UTF-8 becomes U+FFFD), the ANSI code page, taken as Windows-1252, on Windows. Appends
-// `bytes` to `out` as UTF-8.
+// Paths are UTF-8 on every platform (on Windows the file layer goes through the wide functions,
+// so any name reaches the program whole). Appends `bytes` to `out` as UTF-8 that can be shown: a
+// byte that is not part of valid UTF-8 (a POSIX name may hold any) becomes U+FFFD.
 void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace quillary::files

@@ -220,15 +220,7 @@ FileResult<DirectoryListing> PosixFileSystem::ListDirectory(const std::string& p
 }
 
 void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::size_t length = 1;
-    if (DecodeUtf8(bytes, length)) {
-      out.append(bytes.substr(0, length));
-    } else {
-      AppendCodePointAsUtf8(out, 0xFFFD);
-    }
-    bytes.remove_prefix(length);
-  }
+  AppendValidUtf8(out, bytes);
 }
 
 bool PosixFileSystem::PathExists(const std::string& path) {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/files/FileSystem.h"
-#include "text/CaseFold.h"
+#include "platform/windows/WideText.h"
 #include "text/Utf8.h"
 
 namespace quillary::files {
@@ -46,29 +46,37 @@ class FindHandle final {
   HANDLE h_;
 };
 
-std::string WithSeparator(const std::string& directory) {
-  if (!directory.empty() && directory.back() == '\\') return directory;
-  return directory + '\\';
-}
-
-// The system's words for `code`, without the line break it ends them with.
-std::string SystemMessage(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length && buffer ? std::string(buffer, length) : std::string();
-  if (buffer) ::LocalFree(buffer);
-  while (!text.empty() &&
-         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-    text.pop_back();
-  if (text.empty()) text = "error " + std::to_string(code);
-  return text;
-}
-
 // What the system says of its last error.
 FileError Failure(std::string operation, std::string path, DWORD code = ::GetLastError()) {
-  return {std::move(operation), std::move(path), SystemMessage(code)};
+  return {std::move(operation), std::move(path), windows::SystemMessage(code)};
+}
+
+// A path of the program (UTF-8) as the wide functions take it: UTF-16, absolute, in the "\\?\"
+// form that reaches past MAX_PATH (260 characters). GetFullPathNameW makes it absolute, turns
+// "/" into "\" and takes out "." and "..", which that form would leave as they are. Nothing
+// when the path is not valid UTF-8 or names nothing Windows can reach.
+std::optional<std::wstring> SystemPath(const std::string& path) {
+  const auto wide = windows::WideFromUtf8(path);
+  if (!wide || wide->empty()) return std::nullopt;
+  if (wide->starts_with(L"\\\\?\\")) return wide;
+  const DWORD need = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+  if (need == 0) return std::nullopt;
+  std::wstring full(need, L'\0');
+  const DWORD length = ::GetFullPathNameW(wide->c_str(), need, full.data(), nullptr);
+  if (length == 0 || length >= need) return std::nullopt;
+  full.resize(length);
+  if (full.starts_with(L"\\\\.\\")) return full;                           // a device, as given
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+  return L"\\\\?\\" + full;
+}
+
+DWORD Attributes(const std::string& path) {
+  const auto wide = SystemPath(path);
+  if (!wide) {
+    ::SetLastError(ERROR_INVALID_NAME);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return ::GetFileAttributesW(wide->c_str());
 }
 
 std::pair<std::string, std::string> SplitLastComponent(const std::string& path) {
@@ -82,14 +90,21 @@ std::string TemporaryBeside(const std::string& target) {
   return directory + "\\~" + name + ".tmp";
 }
 
+void Delete(const std::string& path) {
+  if (const auto wide = SystemPath(path)) ::DeleteFileW(wide->c_str());
+}
+
 // Moves a written temporary file over `target` (replacing it, the move written through), or
 // removes it when that fails.
 FileResult<> MoveIntoPlace(const std::string& temporary, const std::string& target) {
-  if (::MoveFileExA(temporary.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  const auto from = SystemPath(temporary), to = SystemPath(target);
+  if (from && to &&
+      ::MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return {};
-  const FileError failure = Failure("rename", temporary + " to " + target);
-  ::DeleteFileA(temporary.c_str());
+  const FileError failure =
+      from && to ? Failure("rename", temporary + " to " + target)
+                 : FileError{"rename", target, "the path cannot be given to Windows"};
+  Delete(temporary);
   return failure;
 }
 
@@ -132,7 +147,9 @@ class WindowsFileSystem final : public FileSystem {
 }  // namespace
 
 FileResult<DirectoryListing> WindowsFileSystem::ListDirectory(const std::string& path) {
-  Handle directory(::CreateFileA(path.c_str(), FILE_LIST_DIRECTORY,
+  const auto wide = SystemPath(path);
+  if (!wide) return FileError{"list", path, "the path cannot be given to Windows"};
+  Handle directory(::CreateFileW(wide->c_str(), FILE_LIST_DIRECTORY,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!directory.valid()) return Failure("list", path);
@@ -144,33 +161,45 @@ FileResult<DirectoryListing> WindowsFileSystem::ListDirectory(const std::string&
   DirectoryListing listing;
   listing.id = {info.dwVolumeSerialNumber,
                 (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  WIN32_FIND_DATAA data{};
-  FindHandle find(::FindFirstFileA((WithSeparator(path) + "*").c_str(), &data));
-  if (!find.valid()) return listing;
+  std::wstring pattern = *wide;
+  if (pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  // The basic information (no short 8.3 names) in large batches: a folder of thousands of
+  // exports is listed in a few calls.
+  WIN32_FIND_DATAW data{};
+  FindHandle find(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!find.valid()) {
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return listing;  // nothing in it
+    return Failure("list", path);
+  }
   do {
-    const std::string_view name = data.cFileName;
-    if (name == "." || name == "..") continue;
+    const std::wstring_view name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
     // Junctions and symbolic links are not entered (see DirectoryEntry).
     const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                              (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    listing.entries.push_back({data.cFileName, isDirectory});
-  } while (::FindNextFileA(find.get(), &data));
+    listing.entries.push_back({windows::Utf8FromWide(name), isDirectory});
+  } while (::FindNextFileW(find.get(), &data));
   return listing;
 }
 
 void AppendFileSystemTextAsUtf8(std::string& out, std::string_view bytes) {
-  AppendWindows1252AsUtf8(out, bytes);
+  // Paths are kept in UTF-8, as on every platform.
+  AppendValidUtf8(out, bytes);
 }
 
 bool WindowsFileSystem::PathExists(const std::string& path) {
-  return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return Attributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 FileResult<std::unique_ptr<FileReader>> WindowsFileSystem::OpenRegularFile(
     const std::string& path) {
+  const auto wide = SystemPath(path);
+  if (!wide) return FileError{"open", path, "the path cannot be given to Windows"};
   // Shared with nobody while it is read, as the game expects of its own files.
-  Handle file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) return Failure("open", path);
   if (::GetFileType(file.get()) != FILE_TYPE_DISK)
     return FileError{"open", path, "not a regular file"};
@@ -187,16 +216,29 @@ FileResult<std::string> WindowsFileSystem::FindIgnoringCase(const std::string& p
 }
 
 FileResult<std::string> WindowsFileSystem::ResolvedPath(const std::string& path) {
-  Handle file(::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const auto wide = SystemPath(path);
+  if (!wide) return FileError{"resolve", path, "the path cannot be given to Windows"};
+  Handle file(::CreateFileW(wide->c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return Failure("resolve", path);
-  char buffer[MAX_PATH + 8];
-  const DWORD length =
-      ::GetFinalPathNameByHandleA(file.get(), buffer, sizeof buffer, FILE_NAME_NORMALIZED);
-  if (length == 0 || length >= sizeof buffer) return Failure("resolve", path);
-  std::string resolved(buffer, length);
-  if (resolved.starts_with("\\\\?\\")) resolved.erase(0, 4);
-  return resolved;
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFinalPathNameByHandleW(
+        file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    if (length == 0) return Failure("resolve", path);
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(length + 1);  // the size it needs, its terminator included
+  }
+  // The form players know: "C:\..." and "\\server\share\...".
+  if (buffer.starts_with(L"\\\\?\\UNC\\"))
+    buffer.replace(0, 8, L"\\\\");
+  else if (buffer.starts_with(L"\\\\?\\"))
+    buffer.erase(0, 4);
+  return windows::Utf8FromWide(buffer);
 }
 
 std::vector<FileResult<>> WindowsFileSystem::CopyFileGroupsReplacing(
@@ -207,16 +249,20 @@ std::vector<FileResult<>> WindowsFileSystem::CopyFileGroupsReplacing(
     std::optional<FileError> failure;
     for (const auto& copy : group) {
       // A read-only target is not to be written; a move would replace it all the same.
-      const DWORD attributes = ::GetFileAttributesA(copy.target.c_str());
+      const DWORD attributes = Attributes(copy.target);
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         failure = FileError{"replace", copy.target, "not a regular file"};
       } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         failure = FileError{"replace", copy.target, "the file is read-only"};
       } else {
         const std::string temporary = TemporaryBeside(copy.target);
-        if (::CopyFileA(copy.source.c_str(), temporary.c_str(), FALSE)) {
+        const auto from = SystemPath(copy.source), to = SystemPath(temporary);
+        if (!from || !to) {
+          failure = FileError{"copy", !from ? copy.source : copy.target,
+                              "the path cannot be given to Windows"};
+        } else if (::CopyFileW(from->c_str(), to->c_str(), FALSE)) {
           // The copy is the folder's like any new file, not read-only because its source is.
-          ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+          ::SetFileAttributesW(to->c_str(), FILE_ATTRIBUTE_NORMAL);
           staged.push_back(temporary);
         } else {
           // CopyFile does not say which side failed: a missing source is the usual case.
@@ -230,7 +276,7 @@ std::vector<FileResult<>> WindowsFileSystem::CopyFileGroupsReplacing(
     }
     for (std::size_t i = 0; i < staged.size(); ++i) {
       if (failure) {
-        ::DeleteFileA(staged[i].c_str());
+        Delete(staged[i]);
         continue;
       }
       if (auto moved = MoveIntoPlace(staged[i], group[i].target); !moved) failure = moved.error();
@@ -245,7 +291,9 @@ static FileResult<> WriteThroughTemporary(const std::string& path, std::string_v
                                           const std::function<void()>& beforeRename) {
   const std::string temporary = TemporaryBeside(path);
   {
-    Handle file(::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const auto wide = SystemPath(temporary);
+    if (!wide) return FileError{"write", path, "the path cannot be given to Windows"};
+    Handle file(::CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     // The player chose `path`; the temporary file beside it is ours.
     if (!file.valid()) return Failure("write", path);
@@ -256,7 +304,7 @@ static FileResult<> WriteThroughTemporary(const std::string& path, std::string_v
     if (!ok) {
       const FileError failure = Failure("write", path);
       file.Close();
-      ::DeleteFileA(temporary.c_str());
+      Delete(temporary);
       return failure;
     }
   }
@@ -267,7 +315,7 @@ static FileResult<> WriteThroughTemporary(const std::string& path, std::string_v
 FileResult<> WindowsFileSystem::ReplaceFileContents(const std::string& path,
                                                     std::string_view content,
                                                     const std::function<void()>& beforeRename) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = Attributes(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return Failure("replace", path);
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     return FileError{"replace", path, "not a regular file"};
@@ -275,7 +323,7 @@ FileResult<> WindowsFileSystem::ReplaceFileContents(const std::string& path,
 }
 
 FileResult<> WindowsFileSystem::SaveFile(const std::string& path, std::string_view content) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = Attributes(path);
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_READONLY)
       return FileError{"write", path, "the file is read-only"};

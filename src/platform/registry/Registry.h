@@ -45,8 +45,8 @@ class RegistryKey {
   virtual ~RegistryKey() = default;
 
   // The value `name` as text, whatever its type: its data up to the first zero byte (strings
-  // in the backend's 8-bit encoding). Empty when the value is missing, cannot be read, or
-  // would not fit in kRegistryValueBufferSize bytes with its terminator.
+  // in UTF-8, whatever code page wrote them). Empty when the value is missing, cannot be read,
+  // or would not fit in kRegistryValueBufferSize characters with its terminator.
   virtual std::string QueryValue(std::string_view name) = 0;
 
   // Whether the key holds a value `name`, whatever its type or size.
