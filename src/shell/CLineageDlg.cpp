@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -56,6 +57,7 @@ CLineageDlg::CLineageDlg(const std::vector<Installation>& installations, files::
       tree_(*controls_.As<QTreeView>(kTree)),
       progress_(*controls_.As<QProgressBar>(kProgressBar)),
       loadThread_([this](qt::LoadedCatalogue loaded) { ShowReading(std::move(loaded)); }) {
+  ownLoopLevel_ = QThread::currentThread()->loopLevel();
   tree_.setModel(&treeModel_);
   tree_.installEventFilter(this);
   familyMenu_ =
@@ -79,6 +81,7 @@ CLineageDlg::~CLineageDlg() {
 
 int CLineageDlg::DoModal() {
   OnInitDialog();
+  ownLoopLevel_ = QThread::currentThread()->loopLevel() + 1;  // its own run is one loop deeper
   return exec();
 }
 
@@ -295,7 +298,10 @@ void CLineageDlg::ShowWaitingReading() {
 
 bool CLineageDlg::CatalogueInUse() const {
   const QWidget* modal = QApplication::activeModalWidget();
-  return (modal && modal != this) || QApplication::activePopupWidget();
+  if ((modal && modal != this) || QApplication::activePopupWidget()) return true;
+  // A dialog just closed has not returned from its event loop yet, and the code that ran it,
+  // which may hold records, has not gone on.
+  return QThread::currentThread()->loopLevel() > ownLoopLevel_;
 }
 
 void CLineageDlg::FreeCatalogue() { quillary::FreeCatalogue(m_pFirstCreature); }

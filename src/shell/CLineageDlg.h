@@ -134,6 +134,7 @@ class CLineageDlg final : public QDialog, public CatalogueWindow {
   void ShowReading(qt::LoadedCatalogue loaded);
   void ShowWaitingReading();
   bool CatalogueInUse() const;
+  int ownLoopLevel_;  // how many event loops deep the window runs
   std::optional<qt::LoadedCatalogue> waitingReading_;
   // The ancestor view that the load made of the catalogue being shown, for ShowAncestors.
   std::unique_ptr<LineageModel> loadedAncestors_;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -532,6 +533,12 @@ TEST_F(MainWindowTest, TheWindowAnswersDuringALoadAndShowsOnlyAWholeCatalogue) {
     RunUntil([&] { return std::chrono::steady_clock::now() > waited; });
     EXPECT_EQ(window->m_pFirstCreature, old);
     EXPECT_TRUE(window->LoadUnderWay());
+    // Closed, but its event loop not yet returned to the code that ran it.
+    clinic.hide();
+    QEventLoop nested;
+    QTimer::singleShot(300, &nested, &QEventLoop::quit);
+    nested.exec();
+    EXPECT_EQ(window->m_pFirstCreature, old);
     clinic.reject();
     return static_cast<int>(QDialog::Rejected);
   };
