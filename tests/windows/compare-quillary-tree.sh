@@ -66,6 +66,23 @@ if wine "$windows_tree" --file-names | grep -F 'outside.exp'; then
   echo "the walk under Wine entered a link to a folder" >&2
   status=1
 fi
+# The current release's key in place of the 1996 one: in HKLM's 32-bit view, then for the player
+# alone in HKCU. The same world is found either way.
+"$linux_tree" --depth 0 "$creatures" > "$prefix/linux.out"
+wine reg delete "$key" /f /reg:32 >/dev/null
+albian='Software\Gameware Development\Creatures 1\1.0'
+for root in HKLM HKCU; do
+  wine reg add "$root\\$albian" /v "Main Directory" /t REG_SZ /d 'C:\Creatures\' /f /reg:32 >/dev/null
+  wine "$windows_tree" --depth 0 > "$prefix/windows.out"
+  if cmp -s "$prefix/windows.out" "$prefix/linux.out"; then
+    echo "same: the current release's key in $root ($(wc -l < "$prefix/linux.out") lines)"
+  else
+    echo "DIFFERENT: the current release's key in $root" >&2
+    diff "$prefix/linux.out" "$prefix/windows.out" | head -5 >&2
+    status=1
+  fi
+  wine reg delete "$root\\$albian" /f /reg:32 >/dev/null
+done
 wineserver -k
 rm -rf "$prefix"
 exit $status
