@@ -8,13 +8,13 @@
 #include "family/DotWriter.h"
 #include "family/GedcomWriter.h"
 #include "family/PopulationGraph.h"
+#include "testing/MemoryFileSystem.h"
 
 namespace quillary::bench {
 namespace {
 
 template <typename Write>
-void Export(benchmark::State& state, Write write) {
-  const Population population(static_cast<std::size_t>(state.range(0)));
+void Export(benchmark::State& state, const Population& population, Write write) {
   // Written as quillary-tree writes: through stdio, here into /dev/null.
   std::FILE* out = std::fopen("/dev/null", "wb");
   std::size_t bytes = 0;
@@ -32,10 +32,26 @@ void Export(benchmark::State& state, Write write) {
 }
 
 void BM_ExportGedcom(benchmark::State& state) {
-  Export(state, [](const PopulationGraph& g, const TextSink& s) { return WriteGedcom(g, s); });
+  // Each file dated, as the export dates it from its modification; the files in memory.
+  const Population population(static_cast<std::size_t>(state.range(0)));
+  files::MemoryFileSystem files;
+  for (const CreatureRecord* r = population.head; r; r = r->pNext) {
+    if (r->pszFilePath.empty()) continue;
+    files.AddFile(r->pszFilePath, "");
+    files.SetLastWriteTime(r->pszFilePath,
+                           std::chrono::sys_days(std::chrono::year(2026) / 12 / 30));
+  }
+  const GedcomOptions options{std::chrono::year_month_day(std::chrono::year(2026) / 12 / 30),
+                              "/world", &files};
+  Export(state, population,
+         [&](const PopulationGraph& g, const TextSink& s) { return WriteGedcom(g, s, options); });
 }
 void BM_ExportDot(benchmark::State& state) {
-  Export(state, [](const PopulationGraph& g, const TextSink& s) { return WriteDot(g, s); });
+  const Population population(static_cast<std::size_t>(state.range(0)));
+  DotOptions options;
+  options.mainDirectory = "/world";
+  Export(state, population,
+         [&](const PopulationGraph& g, const TextSink& s) { return WriteDot(g, s, options); });
 }
 BENCHMARK(BM_ExportGedcom)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportDot)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const PopulationGraph graph(head);
     std::string gedcom, dot;
-    WriteGedcom(graph, AppendingTo(gedcom));
+    WriteGedcom(graph, AppendingTo(gedcom), {});
     CheckGedcom(gedcom, graph.creatures().size(), graph.families().size());
     WriteDot(graph, AppendingTo(dot));
     CheckDot(dot);

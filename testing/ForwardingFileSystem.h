@@ -35,6 +35,9 @@ class ForwardingFileSystem : public FileSystem {
   FileResult<> SaveFile(const std::string& path, std::string_view content) override {
     return inner_.SaveFile(path, content);
   }
+  FileResult<std::chrono::sys_seconds> LastWriteTime(const std::string& path) override {
+    return inner_.LastWriteTime(path);
+  }
 
  protected:
   FileSystem& inner_;

@@ -197,4 +197,15 @@ FileResult<> MemoryFileSystem::SaveFile(const std::string& path, std::string_vie
   return {};
 }
 
+void MemoryFileSystem::SetLastWriteTime(const std::string& path, std::chrono::sys_seconds time) {
+  if (Find(path)) written_[Normal(path)] = time;
+}
+
+FileResult<std::chrono::sys_seconds> MemoryFileSystem::LastWriteTime(const std::string& path) {
+  if (!Find(path)) return FileError{"inspect", Normal(path), kNoSuchFile};
+  const auto found = written_.find(Normal(path));
+  if (found == written_.end()) return FileError{"inspect", Normal(path), "no time was given"};
+  return found->second;
+}
+
 }  // namespace quillary::files

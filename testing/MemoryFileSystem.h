@@ -24,6 +24,8 @@ class MemoryFileSystem final : public FileSystem {
   // files read, but no file may be made or replaced in it (the disk's replacements are
   // renames into it).
   void SetReadOnly(const std::string& path, bool readOnly);
+  // When a file was last written; files added have no such time until given one.
+  void SetLastWriteTime(const std::string& path, std::chrono::sys_seconds time);
   // The content of a regular file; nothing when there is none.
   std::optional<std::string> Content(const std::string& path) const;
 
@@ -38,6 +40,7 @@ class MemoryFileSystem final : public FileSystem {
   FileResult<> ReplaceFileContents(const std::string& path, std::string_view content,
                                    const std::function<void()>& beforeRename) override;
   FileResult<> SaveFile(const std::string& path, std::string_view content) override;
+  FileResult<std::chrono::sys_seconds> LastWriteTime(const std::string& path) override;
 
  private:
   struct Node {
@@ -56,6 +59,7 @@ class MemoryFileSystem final : public FileSystem {
 
   std::map<std::string, Node> nodes_;  // by normal path, "/" the root
   std::uint64_t nextId_ = 1;
+  std::map<std::string, std::chrono::sys_seconds> written_;  // by normal path
 };
 
 }  // namespace quillary::files

@@ -1,10 +1,12 @@
 #include "family/GedcomWriter.h"
 
+#include <array>
 #include <string>
 
 #include "family/ExportText.h"
 #include "platform/files/FileSystem.h"
 #include "text/Utf8.h"
+#include "trees/ItemRules.h"
 
 namespace quillary {
 namespace {
@@ -88,6 +90,16 @@ class Gedcom {
   ChunkedOutput& out_;
 };
 
+// "5 MAR 2021", as GEDCOM writes a day.
+std::string GedcomDate(std::chrono::year_month_day day) {
+  static constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  if (!day.ok()) return {};
+  return std::to_string(static_cast<unsigned>(day.day())) + " " +
+         kMonths[static_cast<unsigned>(day.month()) - 1] + " " +
+         std::to_string(static_cast<int>(day.year()));
+}
+
 std::string Decoded(std::string_view windows1252) {
   std::string utf8;
   AppendWindows1252AsUtf8(utf8, windows1252);
@@ -107,9 +119,37 @@ std::string NameValue(const std::string& name) {
   return out;
 }
 
+bool IsGrendelRecord(const CreatureRecord& r) {
+  return !r.pNext && r.pszFilePath.empty() && r.pszName == kGrendelName &&
+         r.pszGenomeId == kGrendelGenomeId;
+}
+
 }  // namespace
 
-bool WriteGedcom(const PopulationGraph& graph, const TextSink& sink) {
+std::string ExportFileName(std::string_view path, std::string_view mainDirectory) {
+  std::string utf8;
+  if (mainDirectory.empty()) {
+    files::AppendFileSystemTextAsUtf8(utf8, path);
+    return utf8;
+  }
+  std::string prefix(mainDirectory);
+  if (prefix.back() != files::kSeparator) prefix += files::kSeparator;
+  if (path.starts_with(prefix) && path.size() > prefix.size()) {
+    path.remove_prefix(prefix.size());
+  } else if (const std::size_t last = path.find_last_of(files::kSeparator);
+             last != std::string_view::npos) {
+    path.remove_prefix(last + 1);
+  }
+  files::AppendFileSystemTextAsUtf8(utf8, path);
+  return utf8;
+}
+
+GedcomOptions ExportedToday(std::string mainDirectory, files::FileSystem& files) {
+  const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  return {std::chrono::year_month_day(now), std::move(mainDirectory), &files};
+}
+
+bool WriteGedcom(const PopulationGraph& graph, const TextSink& sink, const GedcomOptions& options) {
   ChunkedOutput out(sink);
   Gedcom g(out);
   const auto& creatures = graph.creatures();
@@ -119,6 +159,7 @@ bool WriteGedcom(const PopulationGraph& graph, const TextSink& sink) {
   g.Line(1, "SOUR", "QUILLARY");
   g.Line(2, "VERS", "1.1");
   g.Line(2, "NAME", "Quillary");
+  if (const std::string today = GedcomDate(options.day); !today.empty()) g.Line(1, "DATE", today);
   out.Put("1 SUBM @U1@\n");
   g.Line(1, "GEDC");
   g.Line(2, "VERS", "5.5.1");
@@ -130,25 +171,51 @@ bool WriteGedcom(const PopulationGraph& graph, const TextSink& sink) {
   for (std::uint32_t c = 0; c < creatures.size() && out.ok(); ++c) {
     const auto& creature = creatures[c];
     g.Record('I', c, "INDI");
-    if (!creature.name.empty()) {
-      g.Line(1, "NAME", NameValue(creature.name));
-      g.Line(2, "GIVN", creature.name);
+    // An unknown parent is named as the ancestor view names it: "<Unknown> [5ZMH.gen]".
+    const std::string name = creature.known() ? creature.name
+                                              : std::string(kUnknownName) + " [" +
+                                                    Decoded(creature.identifier) + ".gen]";
+    // NAME and GIVN take no CONC lines: a longer name is cut there and given whole in a note.
+    const std::string nameValue = NameValue(name);
+    if (!name.empty()) {
+      g.Line(1, "NAME", Utf8Prefix(nameValue, kMaxValueBytes));
+      g.Line(2, "GIVN", Utf8Prefix(name, kMaxValueBytes));
     }
     g.Line(1, "SEX",
            creature.sex == Graph::Sex::kMale     ? "M"
            : creature.sex == Graph::Sex::kFemale ? "F"
                                                  : "U");
-    if (!creature.identifier.empty()) g.Line(1, "REFN", Decoded(creature.identifier));
-    if (creature.known()) {
-      std::string note = creature.records.size() == 1 ? "Exported as " : "Exported as:";
-      for (const CreatureRecord* r : creature.records) {
-        if (creature.records.size() > 1) note += "\n";
-        files::AppendFileSystemTextAsUtf8(note, r->pszFilePath);
+    if (!creature.identifier.empty()) {
+      g.Line(1, "REFN", Decoded(creature.identifier));
+      g.Line(2, "TYPE", "genome identifier");
+    }
+    std::vector<const CreatureRecord*> exported;
+    for (const CreatureRecord* r : creature.records)
+      if (!IsGrendelRecord(*r)) exported.push_back(r);
+    for (const CreatureRecord* r : exported) {
+      g.Line(1, "EVEN");
+      g.Line(2, "TYPE", "Exported");
+      if (options.files)
+        if (const auto written = options.files->LastWriteTime(r->pszFilePath))
+          g.Line(2, "DATE",
+                 GedcomDate(
+                     std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(*written))));
+    }
+    if (!exported.empty()) {
+      std::string note = exported.size() == 1 ? "Exported as " : "Exported as:";
+      for (const CreatureRecord* r : exported) {
+        if (exported.size() > 1) note += "\n";
+        note += ExportFileName(r->pszFilePath, options.mainDirectory);
       }
       g.Line(1, "NOTE", note, true);
+    } else if (creature.known()) {
+      g.Line(1, "NOTE",
+             "Grendel: no exported creature, but the parent that creatures name by the genome "
+             "identifier \"gren\".");
     } else {
       g.Line(1, "NOTE", "Named as a parent; no exported creature has this genome identifier.");
     }
+    if (nameValue.size() > kMaxValueBytes) g.Line(1, "NOTE", "Name in full: " + name);
     if (creature.childOf != Graph::kNone) g.Pointer(1, "FAMC", 'F', creature.childOf);
     for (const std::uint32_t f : creature.parentOf) g.Pointer(1, "FAMS", 'F', f);
   }

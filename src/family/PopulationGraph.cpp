@@ -27,16 +27,24 @@ PopulationGraph::PopulationGraph(const CreatureRecord* first) {
     }
     if (at == kNone) {
       at = static_cast<std::uint32_t>(creatures_.size());
-      Creature& c = creatures_.emplace_back();
-      AppendWindows1252AsUtf8(c.name, r->pszName);
-      c.identifier = r->pszGenomeId;
+      creatures_.emplace_back();
     }
-    creatures_[at].records.push_back(r);
+    Creature& c = creatures_[at];
+    c.records.push_back(r);
+    // A link to the identifier finds its last holder in the list; the Grendel record, the
+    // list's tail, is never linked to.
+    const bool grendelRecord = !r->pNext && r->pszFilePath.empty() && r->pszName == kGrendelName &&
+                               r->pszGenomeId == kGrendelGenomeId;
+    if (!c.record || !grendelRecord) c.record = r;
     byRecord_.emplace_back(r, at);
   }
   std::sort(byRecord_.begin(), byRecord_.end());
+  for (Creature& c : creatures_) {
+    AppendWindows1252AsUtf8(c.name, c.record->pszName);
+    c.identifier = c.record->pszGenomeId;
+  }
 
-  // Parents: each creature's from its first record, unknown ones made as they are named.
+  // Parents: each creature's from its record, unknown ones made as they are named.
   auto parent = [&](const std::string& identifier) -> std::uint32_t {
     if (identifier.empty() || IsEggGenomeIdentifier(identifier)) return kNone;
     const auto [found, added] =
@@ -46,7 +54,7 @@ PopulationGraph::PopulationGraph(const CreatureRecord* first) {
   };
   const std::size_t known = creatures_.size();
   for (std::size_t i = 0; i < known; ++i) {
-    const CreatureRecord& r = *creatures_[i].records.front();
+    const CreatureRecord& r = *creatures_[i].record;
     // As in the descendant view, Grendel is nobody's child: the Grendel record names him as
     // his own parents.
     if (EqualsNoCase(r.pszGenomeId, kGrendelGenomeId)) continue;
@@ -120,9 +128,18 @@ std::vector<std::uint32_t> PopulationGraph::Neighbourhood(std::uint32_t creature
     visit(creatures_[at].mother);
     visit(creatures_[at].father);
   });
+  // Each descendant's other parent is met with the children they share, so that full siblings
+  // can be told from half siblings; their own families are not followed.
+  auto meet = [&](std::uint32_t other) {
+    if (other == kNone || seen[other]) return;
+    seen[other] = true;
+    met.push_back(other);
+  };
   walk(down, [&](std::uint32_t at, auto visit) {
-    for (const std::uint32_t f : creatures_[at].parentOf)
+    for (const std::uint32_t f : creatures_[at].parentOf) {
+      meet(families_[f].mother == at ? families_[f].father : families_[f].mother);
       for (const std::uint32_t child : families_[f].children) visit(child);
+    }
   });
   return met;
 }

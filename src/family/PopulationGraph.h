@@ -13,8 +13,11 @@ namespace quillary {
 // its parents, and one family per pair of parents.
 //
 // - Records whose identifiers are equal without regard to case (as the parent links compare
-//   them) are one creature; the first of them in the catalogue's order gives its name. A record
-//   with an empty identifier is a creature of its own.
+//   them) are one creature. Its name and its parents are those of the record that a parent link
+//   to that identifier finds: the last of them in the catalogue's list, which is the first read
+//   in the folders' order (never the Grendel record, which no link finds, while a file has his
+//   identifier). So the tree, the exports and the chart agree. A record with an empty
+//   identifier is a creature of its own.
 // - Grendel is a creature like any other, whose children are those that name "gren" as a
 //   parent; as in the descendant view, a creature of his identifier is nobody's child.
 // - A mother's or father's identifier gives that creature as the parent, except an empty one and
@@ -30,8 +33,9 @@ class PopulationGraph {
 
   struct Creature {
     std::string name;        // UTF-8, decoded from Windows-1252; empty for an unknown parent
-    std::string identifier;  // as the naming record (or the first child naming it) spells it
+    std::string identifier;  // as its record (or the first child naming it) spells it
     std::vector<const CreatureRecord*> records;  // in the catalogue's order; none when unknown
+    const CreatureRecord* record = nullptr;      // the one that gives its name and parents
     std::uint32_t mother = kNone, father = kNone;
     std::uint32_t childOf = kNone;        // the family of its parents
     std::vector<std::uint32_t> parentOf;  // the families where it is a parent, in order made
@@ -54,8 +58,9 @@ class PopulationGraph {
   // The creature that `record` belongs to; nothing for a record not in the catalogue.
   std::optional<std::uint32_t> CreatureOf(const CreatureRecord* record) const;
 
-  // The creature itself, its ancestors to `up` generations and its descendants to `down`,
-  // each once, in the order met (nearest first).
+  // The creature itself, its ancestors to `up` generations and its descendants to `down` with
+  // the other parent of each family on the way down, each once, in the order met (nearest
+  // first).
   std::vector<std::uint32_t> Neighbourhood(std::uint32_t creature, int up, int down) const;
 
  private:

@@ -71,25 +71,56 @@ std::optional<std::string> QtShellPrompts::BrowseForFolder(QWidget* owner, std::
 
 int QtShellPrompts::RunModal(QDialog& dialog) { return dialog.exec(); }
 
+QString TypeExtension(const QString& type) {
+  const qsizetype star = type.indexOf(QStringLiteral("(*."));
+  if (star < 0) return {};
+  const qsizetype end = type.indexOf(')', star);
+  return type.mid(star + 3, end < 0 ? -1 : end - star - 3);
+}
+
+std::size_t SaveTypeOf(const QString& path, const std::vector<std::string>& types,
+                       std::size_t chosen) {
+  const QString suffix = QFileInfo(path).suffix();
+  for (std::size_t t = 0; t < types.size() && !suffix.isEmpty(); ++t)
+    if (suffix.compare(TypeExtension(QString::fromStdString(types[t])), Qt::CaseInsensitive) == 0)
+      return t;
+  return chosen;
+}
+
+QString SuggestedFileName(std::string_view name) {
+  QString out = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  for (QChar& c : out)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+      c = '_';
+  out = out.trimmed();
+  // Windows drops trailing dots; a name of dots alone would be no name at all.
+  while (out.endsWith('.')) out.chop(1);
+  return out.isEmpty() ? QStringLiteral("family") : out;
+}
+
 std::optional<SaveChoice> QtShellPrompts::ChooseFileToSave(QWidget* owner, std::string_view title,
-                                                           const std::vector<std::string>& types) {
+                                                           const std::vector<std::string>& types,
+                                                           std::string_view suggestedName) {
   QStringList filters;
   for (const auto& type : types) filters.push_back(QString::fromStdString(type));
   QFileDialog dialog(owner, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
                      QDir::homePath());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // Qt's own chooser: it adds the default suffix before it asks whether to replace a file,
+  // which a native one need not do.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(TypeExtension(filters.value(0)));
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog](const QString& filter) { dialog.setDefaultSuffix(TypeExtension(filter)); });
+  dialog.selectFile(SuggestedFileName(suggestedName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const auto type = static_cast<std::size_t>(
+  const auto chosen = static_cast<std::size_t>(
       std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())));
-  QString path = dialog.selectedFiles().constFirst();
-  // The type's extension, "(*.ged)", when the name has none of its own.
-  const QString filter = filters.value(static_cast<qsizetype>(type));
-  const qsizetype star = filter.indexOf(QStringLiteral("(*"));
-  if (star >= 0 && QFileInfo(path).suffix().isEmpty())
-    path += filter.mid(star + 2, filter.indexOf(')', star) - star - 2);
-  return SaveChoice{PathFromQt(path), type};
+  const QString path = dialog.selectedFiles().constFirst();
+  return SaveChoice{PathFromQt(path), SaveTypeOf(path, types, chosen)};
 }
 
 std::optional<std::size_t> QtShellPrompts::ChooseInstallation(

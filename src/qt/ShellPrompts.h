@@ -36,15 +36,29 @@ class ShellPrompts {
   // Runs `dialog` modally (its owner disabled meanwhile) and returns its result.
   virtual int RunModal(QDialog& dialog) = 0;
   // A chooser of a file to write, with `title` and file `types` such as "GEDCOM (*.ged)", modal
-  // to `owner`; nothing when the player cancelled.
+  // to `owner`, suggesting `suggestedName` (UTF-8, any text: what a file name cannot hold is
+  // replaced) in the home folder. A name typed without an extension gets the chosen type's
+  // before the chooser asks whether to replace a file that exists; the type is the one whose
+  // extension the name has, else the one chosen. Nothing when the player cancelled.
   virtual std::optional<SaveChoice> ChooseFileToSave(QWidget* owner, std::string_view title,
-                                                     const std::vector<std::string>& types) = 0;
+                                                     const std::vector<std::string>& types,
+                                                     std::string_view suggestedName) = 0;
   // A small list of installations (kind, prefix, main directory) to pick one from, with
   // `title`, modal to `owner`: the index of the one picked, or nothing when the player
   // cancelled.
   virtual std::optional<std::size_t> ChooseInstallation(
       QWidget* owner, std::string_view title, const std::vector<InstallationRow>& rows) = 0;
 };
+
+// The extension of a file type such as "GEDCOM (*.ged)", "ged"; empty when it names none.
+QString TypeExtension(const QString& type);
+// What is written for the path chosen: the type whose extension `path` has (in any case), else
+// `chosen`, the type selected in the chooser.
+std::size_t SaveTypeOf(const QString& path, const std::vector<std::string>& types,
+                       std::size_t chosen);
+// `name` as a file name: separators, control characters and what Windows forbids in a name
+// become '_'; "family" when nothing is left.
+QString SuggestedFileName(std::string_view name);
 
 // The prompts as the player sees them.
 class QtShellPrompts final : public ShellPrompts {
@@ -54,7 +68,8 @@ class QtShellPrompts final : public ShellPrompts {
                                              const std::vector<std::string>& places) override;
   int RunModal(QDialog& dialog) override;
   std::optional<SaveChoice> ChooseFileToSave(QWidget* owner, std::string_view title,
-                                             const std::vector<std::string>& types) override;
+                                             const std::vector<std::string>& types,
+                                             std::string_view suggestedName) override;
   std::optional<std::size_t> ChooseInstallation(QWidget* owner, std::string_view title,
                                                 const std::vector<InstallationRow>& rows) override;
 };

@@ -60,8 +60,9 @@ CLineageDlg::CLineageDlg(const std::vector<Installation>& installations, files::
   ownLoopLevel_ = QThread::currentThread()->loopLevel();
   tree_.setModel(&treeModel_);
   tree_.installEventFilter(this);
-  familyMenu_ =
-      new FamilyMenu(tree_, treeModel_, files_, prompts_, [this] { return m_pFirstCreature; });
+  familyMenu_ = new FamilyMenu(
+      tree_, treeModel_, files_, prompts_, [this] { return m_pFirstCreature; },
+      [this] { return m_szMainDir; });
   // The message map.
   OnClick<QPushButton>(controls_, kAboutButton, this, [this] { OnAbout(); });
   OnClick<QRadioButton>(controls_, kAncestorsButton, this, [this] { OnAncestors(); });

@@ -1,6 +1,7 @@
 // The GEDCOM and DOT writers on small worlds: their structure, and texts that would break them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,13 +9,14 @@
 #include "family/DotWriter.h"
 #include "family/GedcomWriter.h"
 #include "testing/Catalogue.h"
+#include "testing/MemoryFileSystem.h"
 
 namespace quillary {
 namespace {
 
-std::string Gedcom(const support::Catalogue& catalogue) {
+std::string Gedcom(const support::Catalogue& catalogue, const GedcomOptions& options = {}) {
   std::string text;
-  EXPECT_TRUE(WriteGedcom(PopulationGraph(catalogue.head), AppendingTo(text)));
+  EXPECT_TRUE(WriteGedcom(PopulationGraph(catalogue.head), AppendingTo(text), options));
   return text;
 }
 
@@ -36,27 +38,56 @@ std::vector<std::string> RecordOf(const std::string& text, const std::string& fi
 }
 
 TEST(Gedcom, HeaderRecordsAndTrailer) {
-  const support::Catalogue catalogue{
-      {{"Alba", "1ALB", "2BRN", "gren", "w/Alba.exp"}, {"Bran", "2BRN", "", "", "w/Bran.exp"}}};
-  const std::string text = Gedcom(catalogue);
+  using namespace std::chrono;
+  const support::Catalogue catalogue{{{"Alba", "1ALB", "2BRN", "gren", "/w/C1/Alba.exp"},
+                                      {"Bran", "2BRN", "", "", "/w/Bran.exp"},
+                                      {"Bran", "2brn", "5UNK", "", "/w/old/Bran.exp"},
+                                      {"Stray", "3STR", "", "", "/elsewhere/Stray.exp"}}};
+  files::MemoryFileSystem files;
+  for (const char* path : {"/w/C1/Alba.exp", "/w/Bran.exp", "/w/old/Bran.exp"})
+    files.AddFile(path, "");
+  files.SetLastWriteTime("/w/C1/Alba.exp", sys_days(year(2021) / 3 / 5) + hours(23));
+  files.SetLastWriteTime("/w/old/Bran.exp", sys_days(year(1999) / 12 / 31));
+  const std::string text = Gedcom(catalogue, {year(2026) / 12 / 30, "/w", &files});
   const auto lines = Lines(text);
   ASSERT_GE(lines.size(), 12u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 9),
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10),
             (std::vector<std::string>{"0 HEAD", "1 SOUR QUILLARY", "2 VERS 1.1", "2 NAME Quillary",
-                                      "1 SUBM @U1@", "1 GEDC", "2 VERS 5.5.1",
+                                      "1 DATE 30 DEC 2026", "1 SUBM @U1@", "1 GEDC", "2 VERS 5.5.1",
                                       "2 FORM LINEAGE-LINKED", "1 CHAR UTF-8"}));
   EXPECT_EQ(lines.back(), "0 TRLR");
-  EXPECT_EQ(
-      RecordOf(text, "0 @I1@ INDI"),
-      (std::vector<std::string>{"0 @I1@ INDI", "1 NAME Alba", "2 GIVN Alba", "1 SEX U",
-                                "1 REFN 1ALB", "1 NOTE Exported as w/Alba.exp", "1 FAMC @F1@"}));
-  EXPECT_EQ(
-      RecordOf(text, "0 @I2@ INDI"),
-      (std::vector<std::string>{"0 @I2@ INDI", "1 NAME Bran", "2 GIVN Bran", "1 SEX F",
-                                "1 REFN 2BRN", "1 NOTE Exported as w/Bran.exp", "1 FAMS @F1@"}));
-  EXPECT_EQ(RecordOf(text, "0 @I3@ INDI")[1], "1 NAME Grendel");
+  EXPECT_EQ(RecordOf(text, "0 @I1@ INDI"),
+            (std::vector<std::string>{"0 @I1@ INDI", "1 NAME Alba", "2 GIVN Alba", "1 SEX U",
+                                      "1 REFN 1ALB", "2 TYPE genome identifier", "1 EVEN",
+                                      "2 TYPE Exported", "2 DATE 5 MAR 2021",
+                                      "1 NOTE Exported as C1/Alba.exp", "1 FAMC @F1@"}));
+  // Two files: two events, the one without a known date undated, and both in the note; the
+  // parents of the one first read.
+  EXPECT_EQ(RecordOf(text, "0 @I2@ INDI"),
+            (std::vector<std::string>{
+                "0 @I2@ INDI", "1 NAME Bran", "2 GIVN Bran", "1 SEX F", "1 REFN 2brn",
+                "2 TYPE genome identifier", "1 EVEN", "2 TYPE Exported", "1 EVEN",
+                "2 TYPE Exported", "2 DATE 31 DEC 1999", "1 NOTE Exported as:", "2 CONT Bran.exp",
+                "2 CONT old/Bran.exp", "1 FAMC @F2@", "1 FAMS @F1@"}));
+  EXPECT_EQ(RecordOf(text, "0 @I3@ INDI").at(8), "1 NOTE Exported as Stray.exp")
+      << "no path of the machine outside the main directory";
+  const auto grendel = RecordOf(text, "0 @I4@ INDI");
+  EXPECT_EQ(grendel,
+            (std::vector<std::string>{"0 @I4@ INDI", "1 NAME Grendel", "2 GIVN Grendel", "1 SEX M",
+                                      "1 REFN Gren", "2 TYPE genome identifier",
+                                      "1 NOTE Grendel: no exported creature, but the parent that "
+                                      "creatures name by the genome identifier \"gren\".",
+                                      "1 FAMS @F1@"}));
   EXPECT_EQ(RecordOf(text, "0 @F1@ FAM"),
-            (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I3@", "1 WIFE @I2@", "1 CHIL @I1@"}));
+            (std::vector<std::string>{"0 @F1@ FAM", "1 HUSB @I4@", "1 WIFE @I2@", "1 CHIL @I1@"}));
+  EXPECT_EQ(RecordOf(text, "0 @I5@ INDI"),
+            (std::vector<std::string>{"0 @I5@ INDI", "1 NAME <Unknown> [5UNK.gen]",
+                                      "2 GIVN <Unknown> [5UNK.gen]", "1 SEX F", "1 REFN 5UNK",
+                                      "2 TYPE genome identifier",
+                                      "1 NOTE Named as a parent; no exported creature has this "
+                                      "genome identifier.",
+                                      "1 FAMS @F2@"}))
+      << "an unknown parent named as the tree names it";
 }
 
 TEST(Gedcom, TextsThatWouldBreakTheFileAreMadeSafe) {
@@ -67,6 +98,7 @@ TEST(Gedcom, TextsThatWouldBreakTheFileAreMadeSafe) {
       {"Slash/ed", "3SL", "", "", "dir/slash.exp"},
       {longName + " and @@@ @ " + longName, "4LN", "", "", "dir/long.exp"},
       {"caf\xE9", "5CF", "", "", "dir/caf\xC3\xA9.exp"},
+      {std::string(119, 'x') + "\xE9", "6CF", "", "", "dir/x.exp"},
   }};
   const std::string text = Gedcom(catalogue);
   for (const auto& line : Lines(text)) {
@@ -94,19 +126,28 @@ TEST(Gedcom, TextsThatWouldBreakTheFileAreMadeSafe) {
   EXPECT_EQ(RecordOf(text, "0 @I3@ INDI")[2], "2 GIVN Slash/ed");
   EXPECT_EQ(RecordOf(text, "0 @I5@ INDI")[1], "1 NAME caf\xC3\xA9") << "Windows-1252 decoded";
 
-  // The long name, put back together from its CONC lines, is whole; no piece ends or starts
-  // with a space.
-  std::string rebuilt;
-  for (const auto& line : RecordOf(text, "0 @I4@ INDI")) {
-    if (line.starts_with("1 NAME ")) rebuilt = line.substr(7);
-    if (line.starts_with("2 CONC ")) {
-      EXPECT_NE(line[7], ' ') << line;
-      rebuilt += line.substr(7);
+  // The long name: NAME and GIVN cut to 120 bytes, never inside a character, with no CONC
+  // beneath them; the whole name in a note, put back together from its CONC lines.
+  const auto long4 = RecordOf(text, "0 @I4@ INDI");
+  EXPECT_EQ(long4[1], "1 NAME " + std::string(120, 'n'));
+  EXPECT_EQ(long4[2], "2 GIVN " + std::string(120, 'n'));
+  EXPECT_EQ(long4[3], "1 SEX U");
+  auto fullName = [](const std::vector<std::string>& record) {
+    std::string rebuilt;
+    for (const auto& line : record) {
+      if (line.starts_with("1 NOTE Name in full: ")) rebuilt = line.substr(21);
+      if (line.starts_with("2 CONC ")) {
+        EXPECT_NE(line[7], ' ') << line;
+        rebuilt += line.substr(7);
+      }
     }
-    if (line.starts_with("2 GIVN")) break;
-  }
-  std::string expected = longName + " and @@@@@@ @@ " + longName;
-  EXPECT_EQ(rebuilt, expected);
+    return rebuilt;
+  };
+  EXPECT_EQ(fullName(long4), longName + " and @@@@@@ @@ " + longName);
+  const auto cafe = RecordOf(text, "0 @I6@ INDI");
+  EXPECT_EQ(cafe[1], "1 NAME " + std::string(119, 'x')) << "the cut keeps é whole or not at all";
+  EXPECT_EQ(cafe[2], "2 GIVN " + std::string(119, 'x'));
+  EXPECT_EQ(fullName(cafe), std::string(119, 'x') + "\xC3\xA9");
 }
 
 TEST(Gedcom, ACreatureExportedTwiceHasBothFilesAndAFailedOutputStops) {
@@ -114,9 +155,12 @@ TEST(Gedcom, ACreatureExportedTwiceHasBothFilesAndAFailedOutputStops) {
       {{"Alba", "1ALB", "", "", "a/Alba.exp"}, {"Alba", "1alb", "", "", "b/Alba.exp"}}};
   const std::string text = Gedcom(catalogue);
   const auto alba = RecordOf(text, "0 @I1@ INDI");
+  const auto note = std::find(alba.begin(), alba.end(), "1 NOTE Exported as:");
+  ASSERT_LE(note + 3, alba.end());
   EXPECT_EQ(
-      std::vector<std::string>(alba.begin() + 5, alba.begin() + 8),
+      std::vector<std::string>(note, note + 3),
       (std::vector<std::string>{"1 NOTE Exported as:", "2 CONT a/Alba.exp", "2 CONT b/Alba.exp"}));
+  EXPECT_EQ(std::count(alba.begin(), alba.end(), "1 EVEN"), 2);
   EXPECT_EQ(RecordOf(text, "0 @I2@ INDI")[1], "1 NAME Grendel");
 
   std::vector<support::Creature> many;
@@ -124,36 +168,57 @@ TEST(Gedcom, ACreatureExportedTwiceHasBothFilesAndAFailedOutputStops) {
     many.push_back({'N' + std::to_string(i), std::to_string(i), "", ""});
   const support::Catalogue big(many);
   int pieces = 0;
-  EXPECT_FALSE(WriteGedcom(PopulationGraph(big.head), [&](std::string_view) {
-    ++pieces;
-    return false;
-  }));
+  EXPECT_FALSE(WriteGedcom(PopulationGraph(big.head),
+                           [&](std::string_view) {
+                             ++pieces;
+                             return false;
+                           },
+                           {}));
   EXPECT_EQ(pieces, 1) << "nothing more is written once the output has failed";
 }
 
-TEST(Dot, NodesEdgesAndQuotedLabels) {
+TEST(Dot, NodesCouplePointsLegendAndTextsAsWritten) {
   const support::Catalogue catalogue{{
-      {"Al \"the\" \\n", "1ALB", "2BRN", "7XYZ"},
-      {"Bran", "2BRN", "", ""},
+      {"Al \"the\" \\n", "1ALB", "2BRN", "7XYZ", "/w/C1/Al.exp"},
+      {"A&amp;B", "2BRN", "", "", "/w/Bran.exp"},
+      {"Sib", "4SIB", "2BRN", "7XYZ", "/w/Sib.exp"},
   }};
   const PopulationGraph graph(catalogue.head);
   std::string text;
-  ASSERT_TRUE(WriteDot(graph, AppendingTo(text)));
+  DotOptions all;
+  all.mainDirectory = "/w";
+  ASSERT_TRUE(WriteDot(graph, AppendingTo(text), all));
   EXPECT_TRUE(text.starts_with("digraph population {\n"));
   EXPECT_TRUE(text.ends_with("}\n"));
-  EXPECT_NE(text.find("  c0 [label=\"Al \\\"the\\\" \\\\n\", tooltip=\"1ALB\"];"),
+  EXPECT_NE(text.find("  subgraph cluster_legend {"), std::string::npos);
+  EXPECT_NE(text.find("  c0 [id=\"c0\", label=\"Al \\\"the\\\" \\\\n\", "
+                      "tooltip=\"1ALB\\nC1/Al.exp\"];"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("  c3 [label=\"(7XYZ)\""), std::string::npos) << "the unknown father";
-  EXPECT_NE(text.find("  c1 -> c0 [class=\"mother\""), std::string::npos);
-  EXPECT_NE(text.find("  c3 -> c0 [class=\"father\""), std::string::npos);
+  EXPECT_NE(text.find("  c1 [id=\"c1\", label=\"A&amp;amp;B\""), std::string::npos)
+      << "Graphviz would decode the entity";
+  EXPECT_NE(text.find("  c4 [id=\"c4\", label=\"(7XYZ)\""), std::string::npos)
+      << "the unknown father";
+  // Full siblings hang from one point of their parents.
+  EXPECT_NE(text.find("  c1 -> f0 [class=\"mother\""), std::string::npos);
+  EXPECT_NE(text.find("  c4 -> f0 [class=\"father\""), std::string::npos);
+  EXPECT_NE(text.find("  f0 -> c0 [class=\"child\""), std::string::npos);
+  EXPECT_NE(text.find("  f0 -> c2 [class=\"child\""), std::string::npos);
+  EXPECT_EQ(text.find("-> c1 "), std::string::npos);
 
   std::string part;
-  ASSERT_TRUE(WriteDot(graph, AppendingTo(part), {{0, 3}, 0}));
+  DotOptions some;
+  some.only = {0, 4};
+  some.focus = 0;
+  ASSERT_TRUE(WriteDot(graph, AppendingTo(part), some));
   EXPECT_EQ(part.find("  c1 "), std::string::npos) << "only the creatures asked for";
-  EXPECT_EQ(part.find("c1 -> c0"), std::string::npos);
-  EXPECT_NE(part.find("c3 -> c0"), std::string::npos);
-  EXPECT_NE(part.find("penwidth"), std::string::npos) << "the focus stands out";
+  EXPECT_EQ(part.find("c1 -> f0"), std::string::npos);
+  EXPECT_EQ(part.find("f0 -> c2"), std::string::npos);
+  EXPECT_NE(part.find("c4 -> f0"), std::string::npos);
+  EXPECT_NE(part.find("f0 -> c0"), std::string::npos);
+  EXPECT_NE(part.find("legend_focus"), std::string::npos) << "the legend tells the focus";
+  EXPECT_NE(part.find("tooltip=\"1ALB\\n/w/C1/Al.exp\", penwidth"), std::string::npos)
+      << "the focus stands out; without a main directory the path is as read";
 }
 
 }  // namespace

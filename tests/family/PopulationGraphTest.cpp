@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalogue/CatalogueLoad.h"
+#include "family/ExportText.h"
+#include "family/GedcomWriter.h"
 #include "testing/Catalogue.h"
+#include "testing/RecordingWindow.h"
+#include "text/CaseFold.h"
+#include "trees/ItemRules.h"
+#include "trees/LineageModel.h"
 
 namespace quillary {
 namespace {
@@ -32,8 +43,8 @@ std::string Key(const Graph& graph, std::uint32_t c) {
 
 TEST(PopulationGraph, OneCreaturePerIdentifierAndParentsAsTheIdentifiersGiveThem) {
   const support::Catalogue catalogue{{
-      {"Alba", "1ALB", "mum1", "dad1"},        // an egg of the clinic: no parents
-      {"Alba again", "1alb", "2BRN", "3CRS"},  // the same creature, exported again
+      {"Alba later", "1alb", "2BRN", "3CRS"},  // read last: the list's first
+      {"Alba", "1ALB", "mum1", "dad1"},        // the same creature, read first: an egg
       {"Bran", "2BRN", "", ""},
       {"Cerys", "3CRS", "7XYZ", "gren"},  // an unknown mother; Grendel's child
       {"Dewi", "4DEW", "7XYZ", "gren"},   // her full sibling
@@ -47,7 +58,8 @@ TEST(PopulationGraph, OneCreaturePerIdentifierAndParentsAsTheIdentifiersGiveThem
   const auto alba = Find(graph, "1ALB"), cerys = Find(graph, "3CRS"), dewi = Find(graph, "4DEW");
   const auto unknown = Find(graph, "7XYZ"), grendel = Find(graph, "Gren");
   EXPECT_EQ(alba, 0u);
-  EXPECT_EQ(creatures[alba].name, "Alba") << "the first record names the creature";
+  EXPECT_EQ(creatures[alba].name, "Alba") << "named by the record a parent link finds";
+  EXPECT_EQ(creatures[alba].record, catalogue.head->pNext);
   EXPECT_EQ(creatures[alba].records.size(), 2u);
   EXPECT_EQ(creatures[alba].mother, Graph::kNone) << "egg genomes give no parent";
   EXPECT_EQ(creatures[alba].father, Graph::kNone);
@@ -77,7 +89,7 @@ TEST(PopulationGraph, OneCreaturePerIdentifierAndParentsAsTheIdentifiersGiveThem
   }
   EXPECT_EQ(families,
             (std::vector<std::string>{"Gren+7XYZ: 3CRS 4DEW", "2BRN+1ALB: Nameless Nameless"}))
-      << "the parents of Alba's first record count, and it has none";
+      << "the parents of the record a link finds count, and it has none";
   for (std::uint32_t f = 0; f < graph.families().size(); ++f) {
     for (const auto child : graph.families()[f].children) EXPECT_EQ(creatures[child].childOf, f);
     for (const auto parent : {graph.families()[f].father, graph.families()[f].mother}) {
@@ -120,8 +132,8 @@ TEST(PopulationGraph, LoopsAndSelfParentsStayAndTheNeighbourhoodEnds) {
            Case{0, 3, 0, {0, 1, 2, 3, 4}},
            Case{0, 9, 0, {0, 1, 2, 3, 4}},  // round the loop and up, each once
            Case{4, 0, 1, {4, 3}},
-           Case{4, 0, 9, {4, 3, 2, 0, 1}},
-           Case{2, 1, 1, {2, 3, 0}},
+           Case{4, 0, 9, {4, 3, 2, 1, 0}},  // Ben met as the other parent of Ann
+           Case{2, 1, 1, {2, 3, 1, 0}},
        }) {
     SCOPED_TRACE(testing::Message() << k.from << " up " << k.up << " down " << k.down);
     EXPECT_EQ(graph.Neighbourhood(k.from, k.up, k.down), k.expected);
@@ -133,6 +145,171 @@ TEST(PopulationGraph, EggGenomeIdentifiers) {
     EXPECT_TRUE(IsEggGenomeIdentifier(id)) << id;
   for (const char* id : {"mum0", "mum7", "mum", "mum12", "dam1", "", "1mum"})
     EXPECT_FALSE(IsEggGenomeIdentifier(id)) << id;
+}
+
+// What the GEDCOM export says of each individual: its given name and its parents' numbers.
+struct GedcomPeople {
+  struct Person {
+    std::string name;
+    int family = -1;
+  };
+  struct Family {
+    int father = -1, mother = -1;
+  };
+  std::map<int, Person> people;  // by individual number, from 1
+  std::map<int, Family> families;
+
+  explicit GedcomPeople(const std::string& text) {
+    auto number = [](const std::string& line) {
+      return std::stoi(line.substr(line.find('@') + 2));
+    };
+    auto value = [](const std::string& line) {
+      std::string out;
+      for (std::size_t i = 7; i < line.size(); ++i)
+        if (line[i] != '@' || line[++i] == '@') out += line[i];
+      return out;
+    };
+    std::istringstream in(text);
+    Person* person = nullptr;
+    Family* family = nullptr;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("0 ")) {
+        person = line.ends_with(" INDI") ? &people[number(line)] : nullptr;
+        family = line.ends_with(" FAM") ? &families[number(line)] : nullptr;
+      } else if (person && line.starts_with("2 GIVN ")) {
+        person->name = value(line);
+      } else if (person && line.starts_with("1 FAMC ")) {
+        person->family = number(line);
+      } else if (family && line.starts_with("1 HUSB ")) {
+        family->father = number(line);
+      } else if (family && line.starts_with("1 WIFE ")) {
+        family->mother = number(line);
+      }
+    }
+  }
+  int Parent(int person, bool mother) const {
+    const int f = people.at(person).family;
+    if (f < 0) return -1;
+    return mother ? families.at(f).mother : families.at(f).father;
+  }
+};
+
+// For every creature, the GEDCOM export's name and parents against the ancestor view's item of
+// the record that names it: its label, and its mother and father items (the creatures of the
+// records they show, or the absent parents' identifiers). Where the graph departs from the
+// links on purpose, the test says so: Grendel is the father of those that name "gren", and
+// nobody's child; egg genomes and empty identifiers give no parent.
+void ExpectExportAsTheAncestorView(const CreatureRecord* head, const std::string& what) {
+  SCOPED_TRACE(what);
+  const Graph graph(head);
+  std::string text;
+  ASSERT_TRUE(WriteGedcom(graph, AppendingTo(text), {}));
+  const GedcomPeople gedcom(text);
+  std::vector<const CreatureRecord*> records;
+  for (const CreatureRecord* r = head; r; r = r->pNext) records.push_back(r);
+  LineageModel tree(head, LineageView::kAncestors, false);
+  std::map<std::uint32_t, LineageModel::Item> topItemOf;  // by record position
+  for (std::size_t row = 0; row < tree.ChildCount(LineageModel::kRoot); ++row) {
+    const auto item = tree.Child(LineageModel::kRoot, row);
+    topItemOf[*tree.RecordPosition(item)] = item;
+  }
+  auto shown = [](std::string name) { return name.empty() ? std::string(kUnknownName) : name; };
+  std::uint32_t grendelCreature = Graph::kNone;
+  for (std::uint32_t c = 0; c < graph.creatures().size(); ++c)
+    if (graph.creatures()[c].known() && EqualsNoCase(graph.creatures()[c].identifier, "gren"))
+      grendelCreature = c;
+
+  for (std::uint32_t c = 0; c < graph.creatures().size(); ++c) {
+    const auto& creature = graph.creatures()[c];
+    if (!creature.known()) continue;
+    const auto position = static_cast<std::uint32_t>(
+        std::find(records.begin(), records.end(), creature.record) - records.begin());
+    const auto item = topItemOf.at(position);
+    const int person = static_cast<int>(c) + 1;
+    SCOPED_TRACE(std::string(tree.Label(item)));
+    EXPECT_EQ(shown(gedcom.people.at(person).name), CleanExportText(tree.Label(item)));
+    const bool grendel = EqualsNoCase(creature.identifier, "gren");
+    const bool noParent = creature.identifier.empty() || IsEggGenomeIdentifier(creature.identifier);
+    for (const bool mother : {true, false}) {
+      const std::string prefix = mother ? "Mother: " : "Father: ";
+      const int exported = gedcom.Parent(person, mother);
+      LineageModel::Item parentItem = LineageModel::kRoot;
+      for (std::size_t row = 0; row < tree.ChildCount(item); ++row)
+        if (tree.Label(tree.Child(item, row)).starts_with(prefix))
+          parentItem = tree.Child(item, row);
+      if (grendel) {
+        EXPECT_EQ(exported, -1) << prefix << "Grendel is nobody's child";
+        continue;
+      }
+      if (parentItem == LineageModel::kRoot) {
+        // No item: the linked parent has the creature's own identifier.
+        EXPECT_EQ(exported, noParent ? -1 : person) << prefix;
+        continue;
+      }
+      const std::string label(tree.Label(parentItem).substr(prefix.size()));
+      if (const auto at = tree.RecordPosition(parentItem)) {
+        // The parent's record, or another of the same creature: under a child whose other
+        // parent's file was read between the two, the links' walk stops at the later read one.
+        // The parent's name is then the one its own item shows.
+        const std::string id = records[*at]->pszGenomeId;
+        if (IsEggGenomeIdentifier(id) || id.empty()) {
+          EXPECT_EQ(exported, -1) << prefix << label;
+          continue;
+        }
+        ASSERT_NE(exported, -1) << prefix << label;
+        EXPECT_EQ(exported, static_cast<int>(*graph.CreatureOf(records[*at])) + 1) << prefix;
+        continue;
+      }
+      // An absent parent, "<Unknown> [ID.gen]".
+      const std::string id =
+          label.substr(kUnknownName.size() + 2, label.size() - kUnknownName.size() - 7);
+      if (id.empty() || IsEggGenomeIdentifier(id)) {
+        EXPECT_EQ(exported, -1) << prefix << label;
+      } else if (EqualsNoCase(id, "gren")) {
+        EXPECT_EQ(exported, static_cast<int>(grendelCreature) + 1) << prefix << "Grendel";
+      } else {
+        ASSERT_NE(exported, -1) << prefix << label;
+        EXPECT_TRUE(EqualsNoCase(gedcom.people.at(exported).name, label)) << prefix << label;
+      }
+    }
+  }
+}
+
+TEST(PopulationGraph, TheExportNamesAndParentsAsTheAncestorViewOfTheRealExports) {
+  if (!std::filesystem::is_directory(QUILLARY_REAL_EXP_DIR)) GTEST_SKIP() << "no real exports";
+  support::RecordingWindow window;
+  std::string mainDirectory = QUILLARY_REAL_EXP_DIR;
+  CreatureRecord* head = nullptr;
+  LoadCatalogue(mainDirectory, head, window);
+  ASSERT_NE(head, nullptr);
+  ExpectExportAsTheAncestorView(head, "the real exports");
+  // The creature exported as C1/Alice_bep.exp and as C1unregs/unreg8.exp: Janice's mother.
+  const Graph graph(head);
+  std::map<std::string, std::string> names;
+  for (const auto& c : graph.creatures()) names[c.identifier] = c.name;
+  EXPECT_EQ(names["5HGO"], "Alice");
+  EXPECT_EQ(names["6DME"], "Grens");
+  FreeCatalogue(head);
+}
+
+TEST(PopulationGraph, TheExportNamesAndParentsAsTheAncestorViewOfRandomWorlds) {
+  // Few identifiers, so that creatures are exported twice under other names, loops and
+  // self-parents form, and eggs, "gren" and unknown parents are named.
+  const std::vector<std::string> ids = {"1AAA", "1aaa", "2BBB", "3CCC", "3CCC", "4DDD",
+                                        "",     "gren", "mum1", "5UNK", "6UNK", "Gren"};
+  std::mt19937 random(22);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<support::Creature> creatures;
+    const int n = 1 + static_cast<int>(random() % 9);
+    for (int i = 0; i < n; ++i) {
+      auto pick = [&] { return ids[random() % ids.size()]; };
+      creatures.push_back({"N" + std::to_string(random() % 5) + (random() % 4 ? "" : "@&"), pick(),
+                           pick(), pick(), "/w/" + std::to_string(i) + ".exp"});
+    }
+    const support::Catalogue catalogue(creatures);
+    ExpectExportAsTheAncestorView(catalogue.head, "round " + std::to_string(round));
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -248,5 +248,20 @@ TEST_P(FileSystemContract, FailuresSayWhatWasTriedWhereAndWhy) {
 INSTANTIATE_TEST_SUITE_P(Both, FileSystemContract, ::testing::Values("disk", "memory"),
                          [](const auto& test) { return std::string(test.param); });
 
+// The family files date each export by its file's modification, as the disk records it.
+TEST(HostFileSystem, TellsWhenAFileWasLastWritten) {
+  support::TempDir dir;
+  support::WriteText(dir / "Alba.exp", "x");
+  using namespace std::chrono;
+  const sys_seconds written = sys_days(year(2021) / 3 / 5) + hours(13) + seconds(7);
+  fs::last_write_time(dir / "Alba.exp", file_clock::from_sys(written));
+  const auto found = files::HostFileSystem().LastWriteTime((dir / "Alba.exp").string());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, written);
+  const auto missing = files::HostFileSystem().LastWriteTime((dir / "missing.exp").string());
+  ASSERT_FALSE(missing);
+  EXPECT_FALSE(missing.error().reason.empty()) << "the system's reason";
+}
+
 }  // namespace
 }  // namespace quillary

@@ -32,10 +32,13 @@ class FakePrompts final : public qt::ShellPrompts {
     return folder;
   }
   std::vector<std::string> saveTitles;
+  std::vector<std::string> suggestedNames;
   std::optional<qt::SaveChoice> saveAs;  // the save chooser's answer; nothing: cancelled
   std::optional<qt::SaveChoice> ChooseFileToSave(QWidget*, std::string_view title,
-                                                 const std::vector<std::string>&) override {
+                                                 const std::vector<std::string>&,
+                                                 std::string_view suggestedName) override {
     saveTitles.emplace_back(title);
+    suggestedNames.emplace_back(suggestedName);
     return saveAs;
   }
   std::vector<std::vector<qt::InstallationRow>> installationLists;  // each list asked about

@@ -1,10 +1,17 @@
 // The tree's family menu, the family chart (real Graphviz, real Qt SVG) and the export.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
+#ifdef QUILLARY_QT_SVG
+#include <QSvgRenderer>
+#endif
 #include <QTreeView>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "DemoInstallation.h"
@@ -110,8 +117,7 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
   const PopulationGraph graph(window->m_pFirstCreature);
   const CreatureRecord* focus = nullptr;
   for (const auto& c : graph.creatures())
-    if (c.known() && c.mother != PopulationGraph::kNone && !c.parentOf.empty())
-      focus = c.records[0];
+    if (c.known() && c.mother != PopulationGraph::kNone && !c.parentOf.empty()) focus = c.record;
   ASSERT_NE(focus, nullptr);
   const std::uint32_t self = *graph.CreatureOf(focus);
 
@@ -122,26 +128,63 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     EXPECT_EQ(chart.windowTitle().toStdString(), "Family Chart of " + focus->pszName);
     EXPECT_EQ(chart.ancestorGenerations().value(), 3);
     EXPECT_EQ(chart.descendantGenerations().value(), 3);
-    EXPECT_EQ(chart.shownCreatures(), graph.Neighbourhood(self, 3, 3).size());
-    EXPECT_EQ(Count(chart.svg(), "class=\"node\""), chart.shownCreatures()) << "each creature once";
+    const auto near = graph.Neighbourhood(self, 3, 3);
+    EXPECT_EQ(chart.shownCreatures(), near.size());
+    for (const std::uint32_t c : near)
+      EXPECT_EQ(Count(chart.svg(), "<g id=\"c" + std::to_string(c) + "\" class=\"node\">"), 1u)
+          << "each creature once";
+    EXPECT_NE(chart.svg().find("<title>cluster_legend</title>"), std::string::npos);
     EXPECT_NE(chart.svg().find(">" + focus->pszName + "<"), std::string::npos);
+
+    // The tooltip names the creature's identifier and its file, relative to the main directory.
+    const QRect box = chart.NodeRect(self);
+    EXPECT_FALSE(box.isEmpty());
+    const std::string relative = focus->pszFilePath.substr(demo.mainDir.string().size() + 1);
+    EXPECT_EQ(chart.TooltipAt(box.center()), focus->pszGenomeId + "\n" + relative);
+    EXPECT_EQ(chart.TooltipAt(QPoint(-5, -5)), "");
+
+    // Opened, and zoomed in, the chosen creature is in the middle of the view, as far as the
+    // scroll bars reach.
+    chart.show();
+    QApplication::processEvents();
+    for (const double zoom : {1.0, 3.0}) {
+      chart.ZoomBy(zoom);
+      chart.CentreOnFocus();
+      QApplication::processEvents();
+      const QRect at = chart.NodeRect(self);
+      QScrollArea& scroll = chart.scrollArea();
+      for (QScrollBar* bar : {scroll.horizontalScrollBar(), scroll.verticalScrollBar()}) {
+        const bool horizontal = bar == scroll.horizontalScrollBar();
+        const int middle = horizontal ? at.center().x() : at.center().y();
+        const int half =
+            (horizontal ? scroll.viewport()->width() : scroll.viewport()->height()) / 2;
+        EXPECT_NEAR(bar->value(), std::clamp(middle - half, 0, bar->maximum()), 2)
+            << "zoom " << zoom << (horizontal ? " across" : " down");
+      }
+    }
+    EXPECT_DOUBLE_EQ(chart.zoom(), 3.0);
 
     chart.ancestorGenerations().setValue(0);
     chart.descendantGenerations().setValue(0);
-    EXPECT_EQ(Count(chart.svg(), "class=\"node\""), 1u);
+    EXPECT_EQ(chart.shownCreatures(), 1u);
     chart.ancestorGenerations().setValue(1);
     EXPECT_EQ(chart.shownCreatures(), graph.Neighbourhood(self, 1, 0).size());
 
-    chart.ZoomBy(2.0);
-    EXPECT_DOUBLE_EQ(chart.zoom(), 2.0);
     prompts.saveAs = qt::SaveChoice{(dir / "chart.svg").string(), 0};
     chart.SaveAs();
+    EXPECT_EQ(prompts.suggestedNames.back(), focus->pszName);
     EXPECT_EQ(support::ReadText(dir / "chart.svg"), chart.svg());
     prompts.saveAs = qt::SaveChoice{(dir / "chart.png").string(), 1};
     chart.SaveAs();
     const QImage png(QString::fromStdString((dir / "chart.png").string()), "PNG");
     EXPECT_FALSE(png.isNull());
-    EXPECT_GT(png.width(), 100) << "drawn at the zoom shown";
+    // 100% is a pixel a unit of the drawing's view box, as Qt SVG takes it.
+    double width = 0, height = 0;
+    const std::size_t box = chart.svg().find("viewBox=\"");
+    ASSERT_NE(box, std::string::npos);
+    std::sscanf(chart.svg().c_str() + box, "viewBox=\"%*f %*f %lf %lf", &width, &height);
+    EXPECT_NEAR(png.width(), 2 * width, 2) << "twice 100%, not the zoom";
+    EXPECT_NEAR(png.height(), 2 * height, 2);
     prompts.saveAs = qt::SaveChoice{(dir / "no such folder" / "chart.svg").string(), 0};
     chart.SaveAs();
     // The specified sentence, then the system's reason.
@@ -156,12 +199,52 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
   EXPECT_EQ(prompts.modalTitles.back(), "Family Chart of " + focus->pszName);
 }
 
+TEST_F(FamilyChartTest, DescendantsComeWithTheirOtherParentsAndOneNameEach) {
+  // Mab's children by two fathers; Ana and Cai full siblings. Mab exported twice: the file read
+  // first (the list's last) names her, as the tree's links find her.
+  const support::Catalogue catalogue{{
+      {"<Un Named>", "1MAB", "", "", "/w/unregs/unreg8.exp"},
+      {"Ana", "2ANA", "1MAB", "5DAD"},
+      {"Bea", "3BEA", "1MAB", "6DAD"},
+      {"Cai", "4CAI", "1MAB", "5DAD"},
+      {"Dad", "5DAD", "", ""},
+      {"Mab", "1mab", "", "", "/w/C1/Mab.exp"},
+  }};
+  const PopulationGraph graph(catalogue.head);
+  CFamilyChartDlg chart(catalogue.head, catalogue.head, "/w", files::HostFileSystem(), prompts);
+  EXPECT_EQ(chart.windowTitle().toStdString(), "Family Chart of Mab");
+  const std::string& svg = chart.svg();
+  for (const std::uint32_t c : {0u, 1u, 2u, 3u, 4u, 6u})  // 6: the unknown 6DAD
+    EXPECT_EQ(Count(svg, "<g id=\"c" + std::to_string(c) + "\" class=\"node\">"), 1u) << c;
+  EXPECT_EQ(Count(svg, "class=\"edge child\""), 3u + 1u) << "three children and the legend's";
+  // One point for Ana and Cai, one for Bea.
+  EXPECT_EQ(Count(svg, "<title>f0&#45;&gt;c"), 2u);
+  EXPECT_EQ(Count(svg, "<title>f1&#45;&gt;c"), 1u);
+#ifdef QUILLARY_QT_SVG
+  // The boxes the tooltips answer for are where the picture draws the creatures.
+  QSvgRenderer drawn(QByteArray::fromStdString(svg));
+  for (const std::uint32_t c : {0u, 6u}) {
+    const QString id = QStringLiteral("c%1").arg(c);
+    const QRectF box = drawn.transformForElement(id).mapRect(drawn.boundsOnElement(id));
+    const double scale = chart.NodeRect(c).width() > 0
+                             ? static_cast<double>(chart.NodeRect(c).width()) / box.width()
+                             : 0;
+    EXPECT_NEAR(scale, 1.0, 0.05) << c;
+    EXPECT_NEAR(chart.NodeRect(c).center().x(), box.center().x(), 2) << c;
+    EXPECT_NEAR(chart.NodeRect(c).center().y(), box.center().y(), 2) << c;
+  }
+#endif
+  EXPECT_EQ(chart.TooltipAt(chart.NodeRect(0).center()), "1mab\nunregs/unreg8.exp\nC1/Mab.exp");
+  EXPECT_EQ(chart.TooltipAt(chart.NodeRect(6).center()),
+            "6DAD\nNo exported file: named as a parent");
+}
+
 TEST_F(FamilyChartTest, ALargeFamilyIsCutToItsNearestAndSaysSo) {
   std::vector<support::Creature> creatures{{"Matriarch", "0MAT", "", ""}};
   for (int i = 0; i < 450; ++i)
     creatures.push_back({"Child" + std::to_string(i), 'C' + std::to_string(i), "0MAT", ""});
   const support::Catalogue catalogue(creatures);
-  CFamilyChartDlg chart(catalogue.head, catalogue.head, files::HostFileSystem(), prompts);
+  CFamilyChartDlg chart(catalogue.head, catalogue.head, "", files::HostFileSystem(), prompts);
   EXPECT_EQ(chart.shownCreatures(), kMaxChartCreatures);
   EXPECT_FALSE(chart.svg().empty());
   const auto notes = chart.findChildren<QLabel*>();
@@ -191,6 +274,7 @@ TEST_F(FamilyChartTest, TheExportWritesGedcomOrDotByTheTypeChosen) {
                                                        target + ". Could not write " + target +
                                                        ": " + support::NoSuchFolderReason() + "."});
   EXPECT_EQ(prompts.saveTitles.size(), 4u);
+  EXPECT_EQ(prompts.suggestedNames.back(), "family");
 }
 
 }  // namespace

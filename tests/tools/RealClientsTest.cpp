@@ -4,12 +4,15 @@
 // set, as CI sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "DemoInstallation.h"
 #include "ExpFileWriter.h"
 #include "QuillaryTree.h"
 #include "catalogue/CatalogueLoad.h"
@@ -38,7 +41,8 @@ void Export(const std::string& format, const fs::path& dir, const fs::path& to) 
 }
 
 // A world with a loop (Ann and Ben each other's mothers), Grendel's child, an egg of the clinic,
-// an unknown mother shared by two sisters, and a creature its own mother.
+// an unknown mother shared by two sisters, a creature its own mother, and a name longer than
+// GEDCOM's names hold, with an entity, a slash and an '@' in it.
 fs::path SmallWorld(const support::TempDir& dir) {
   const fs::path world = dir / "world";
   struct C {
@@ -47,9 +51,12 @@ fs::path SmallWorld(const support::TempDir& dir) {
   for (const C& c :
        {C{"Ann.exp", "Ann", "1ANN", "2BEN", ""}, C{"Ben.exp", "Ben", "2BEN", "1ANN", ""},
         C{"Gwen.exp", "Gwen", "4GWN", "5UNK", "gren"},
-        C{"Gwyn.exp", "Gwyn <&> \"x\"", "8GWY", "5UNK", "gren"},
-        C{"Egg.exp", "Eggy", "6EGG", "mum2", "dad2"}, C{"Sol.exp", "Sol", "7SOL", "7SOL", "4GWN"}})
-    demo::WriteExpFile(world / c.file, {c.id, c.mother, c.father, c.name});
+        C{"Gwyn.exp", "Gwyn <&> \"x\" A&amp;B \\N", "8GWY", "5UNK", "gren"},
+        C{"Egg.exp", "Eggy", "6EGG", "mum2", "dad2"}, C{"Sol.exp", "Sol", "7SOL", "7SOL", "4GWN"},
+        C{"Long.exp", nullptr, "9LNG", "", ""}}) {
+    const std::string longName = std::string(130, 'a') + " A&amp;B \xE9/@";
+    demo::WriteExpFile(world / c.file, {c.id, c.mother, c.father, c.name ? c.name : longName});
+  }
   return world;
 }
 
@@ -66,154 +73,160 @@ struct Population {
   std::unique_ptr<PopulationGraph> graph;
 };
 
-std::string Unescaped(std::string s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '&') {
-      out += s[i];
-      continue;
+// Genealogy programs trim the spaces around a value, and some players' names end in one.
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// What a GEDCOM file holds of each person and family, by their numbers (@I12@ and Gramps'
+// @I0012@ alike): what must survive a round trip through a genealogy program.
+struct GedcomContent {
+  struct Person {
+    std::string given, sex = "U";
+    std::vector<std::string> exported;  // the dates of the "Exported" events, sorted
+    bool operator==(const Person&) const = default;
+  };
+  struct Family {
+    int father = 0, mother = 0;
+    std::vector<int> children;  // sorted
+    bool operator==(const Family&) const = default;
+  };
+  std::map<int, Person> people;
+  std::map<int, Family> families;
+
+  explicit GedcomContent(const std::string& text) {
+    auto number = [](const std::string& line) {
+      const std::size_t at = line.find('@') + 2;
+      return std::stoi(line.substr(at, line.find('@', at) - at));
+    };
+    auto value = [](const std::string& line, std::size_t from) {
+      std::string out;
+      for (std::size_t i = from; i < line.size(); ++i)
+        if (line[i] != '@' || (i + 1 < line.size() && line[++i] == '@')) out += line[i];
+      return out;
+    };
+    Person* person = nullptr;
+    Family* family = nullptr;
+    bool inExport = false;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.starts_with("0 ")) {
+        person = line.ends_with(" INDI") ? &people[number(line)] : nullptr;
+        family = line.ends_with(" FAM") ? &families[number(line)] : nullptr;
+      }
+      if (line.starts_with("1 ")) inExport = false;
+      if (person && line.starts_with("2 GIVN ")) person->given = value(line, 7);
+      // A program may continue a long given name on CONC lines of its own.
+      if (person && line.starts_with("3 CONC ")) person->given += value(line, 7);
+      if (person && line.starts_with("1 SEX ")) person->sex = value(line, 6);
+      if (person && line == "2 TYPE Exported") inExport = true;
+      if (person && inExport && line.starts_with("2 DATE "))
+        person->exported.push_back(value(line, 7));
+      if (family && line.starts_with("1 HUSB ")) family->father = number(line);
+      if (family && line.starts_with("1 WIFE ")) family->mother = number(line);
+      if (family && line.starts_with("1 CHIL ")) family->children.push_back(number(line));
     }
-    const std::size_t end = s.find(';', i);
-    const std::string entity = s.substr(i + 1, end - i - 1);
-    out += entity == "lt"     ? "<"
-           : entity == "gt"   ? ">"
-           : entity == "amp"  ? "&"
-           : entity == "quot" ? "\""
-                              : "'";
-    i = end;
+    for (auto& [n, p] : people) p.given = Trimmed(p.given);
+    for (auto& [n, p] : people) std::sort(p.exported.begin(), p.exported.end());
+    for (auto& [n, f] : families) std::sort(f.children.begin(), f.children.end());
+  }
+};
+
+// Gramps imports our GEDCOM into a family tree without a complaint and exports it again
+// (gramps -O tree -e back.ged): names, sexes, families and dates come back as we wrote them.
+void RoundTripThroughGramps(const fs::path& dir) {
+  support::TempDir work;
+  const fs::path ged = work / "family.ged";
+  Export("gedcom", dir, ged);
+  const std::string home = "cd '" + work.str() + "' && HOME='" + work.str() + "' ";
+  const std::string import = home + "gramps -y -C tree -i family.ged >import.log 2>&1";
+  ASSERT_EQ(std::system(import.c_str()), 0) << support::ReadText(work / "import.log");
+  EXPECT_NE(support::ReadText(work / "import.log").find("No errors detected"), std::string::npos)
+      << support::ReadText(work / "import.log");
+  const std::string exportAgain = home + "gramps -y -O tree -e back.ged >export.log 2>&1";
+  ASSERT_EQ(std::system(exportAgain.c_str()), 0) << support::ReadText(work / "export.log");
+
+  const GedcomContent ours(support::ReadText(ged));
+  const GedcomContent back(support::ReadText(work / "back.ged"));
+  const Population population(dir);
+  EXPECT_EQ(ours.people.size(), population.graph->creatures().size()) << "one person per creature";
+  EXPECT_EQ(ours.families.size(), population.graph->families().size());
+  ASSERT_EQ(back.people.size(), ours.people.size());
+  for (const auto& [n, person] : ours.people) {
+    const auto found = back.people.find(n);
+    ASSERT_NE(found, back.people.end()) << n;
+    EXPECT_EQ(found->second, person) << n << " " << person.given;
+  }
+  ASSERT_EQ(back.families.size(), ours.families.size());
+  for (const auto& [n, family] : ours.families) EXPECT_EQ(back.families.at(n), family) << n;
+  std::size_t dated = 0;
+  for (const auto& [n, person] : ours.people) dated += person.exported.size();
+  EXPECT_GT(dated, 0u) << "the files' dates are there to come back";
+}
+
+TEST(RealClients, GrampsRoundTripsTheRealExports) {
+  REQUIRE_CLIENT("gramps");
+  if (!fs::is_directory(QUILLARY_REAL_EXP_DIR)) GTEST_SKIP() << "no real exports";
+  RoundTripThroughGramps(QUILLARY_REAL_EXP_DIR);
+}
+
+TEST(RealClients, GrampsRoundTripsLoopsGrendelsChildrenEggsUnknownParentsAndLongNames) {
+  REQUIRE_CLIENT("gramps");
+  support::TempDir dir;
+  const fs::path world = SmallWorld(dir);
+  RoundTripThroughGramps(world);
+  const Population population(world);
+  ASSERT_EQ(population.graph->creatures().size(), 9u);  // seven creatures, Grendel, 5UNK
+  EXPECT_EQ(population.graph->families().size(), 4u);
+}
+
+// Ten generations of a thousand small exports, as a big player's world.
+TEST(RealClients, GrampsRoundTripsATenThousandCreatureWorld) {
+  REQUIRE_CLIENT("gramps");
+  support::TempDir dir;
+  auto creatures = demo::GenerationsWorld(1000, 10);
+  // Small files, ending after the name: what the family files need of them is all there.
+  for (auto& c : creatures) c.layout.size = 0, c.layout.markerOffset = 2151;
+  RoundTripThroughGramps(demo::WriteDemoPrefix(dir / "prefix", creatures).mainDir);
+}
+
+// `text` as it stands in an SVG file's text: XML's five characters and '-' escaped, as Graphviz
+// does.
+std::string AsSvgText(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '-':
+        out += "&#45;";
+        break;
+      default:
+        out += c;
+    }
   }
   return out;
 }
 
-// What Gramps' own XML says it read: people and families by their Gramps ids.
-struct GrampsTree {
-  struct Person {
-    std::string id, gender, first, refn;
-  };
-  struct Family {
-    std::string father, mother;  // person ids
-    std::vector<std::string> children;
-  };
-  std::map<std::string, Person> people;  // by id
-  std::map<std::string, Family> families;
-
-  explicit GrampsTree(const std::string& xml) {
-    std::map<std::string, std::string> idOfHandle;
-    auto attribute = [](const std::string& tag, const std::string& name) {
-      const std::size_t at = tag.find(" " + name + "=\"");
-      if (at == std::string::npos) return std::string();
-      const std::size_t start = at + name.size() + 3;
-      return Unescaped(tag.substr(start, tag.find('"', start) - start));
-    };
-    auto blocks = [&](const std::string& element, auto each) {
-      for (std::size_t at = xml.find("<" + element + " "); at != std::string::npos;
-           at = xml.find("<" + element + " ", at + 1)) {
-        const std::size_t end = xml.find("</" + element + ">", at);
-        each(xml.substr(at, end - at));
-      }
-    };
-    auto inner = [](const std::string& block, const std::string& element) {
-      const std::size_t at = block.find("<" + element + ">");
-      if (at == std::string::npos) return std::string();
-      const std::size_t start = at + element.size() + 2;
-      return Unescaped(block.substr(start, block.find("</" + element + ">", start) - start));
-    };
-    auto tags = [](const std::string& block, const std::string& element) {
-      std::vector<std::string> found;
-      for (std::size_t at = block.find("<" + element + " "); at != std::string::npos;
-           at = block.find("<" + element + " ", at + 1))
-        found.push_back(block.substr(at, block.find('>', at) - at));
-      return found;
-    };
-    blocks("person", [&](const std::string& b) {
-      const std::string head = b.substr(0, b.find('>'));
-      Person p{attribute(head, "id"), inner(b, "gender"), inner(b, "first"), {}};
-      for (const auto& t : tags(b, "attribute"))
-        if (attribute(t, "type") == "REFN") p.refn = attribute(t, "value");
-      idOfHandle[attribute(head, "handle")] = p.id;
-      people[p.id] = p;
-    });
-    blocks("family", [&](const std::string& b) {
-      const std::string head = b.substr(0, b.find('>'));
-      Family f;
-      for (const auto& t : tags(b, "father")) f.father = idOfHandle[attribute(t, "hlink")];
-      for (const auto& t : tags(b, "mother")) f.mother = idOfHandle[attribute(t, "hlink")];
-      for (const auto& t : tags(b, "childref"))
-        f.children.push_back(idOfHandle[attribute(t, "hlink")]);
-      families[attribute(head, "id")] = f;
-    });
-  }
-};
-
-std::string GrampsId(char kind, std::uint32_t index) {
-  char id[16];
-  std::snprintf(id, sizeof id, "%c%04u", kind, index + 1);
-  return id;
-}
-
-void ImportIntoGramps(const fs::path& dir) {
-  support::TempDir work;
-  const fs::path ged = work / "family.ged";
-  Export("gedcom", dir, ged);
-  const std::string command = "cd '" + work.str() + "' && HOME='" + work.str() +
-                              "' gramps -y -i family.ged -e family.gramps >gramps.log 2>&1 && "
-                              "gzip -dc family.gramps >family.xml";
-  ASSERT_EQ(std::system(command.c_str()), 0) << support::ReadText(work / "gramps.log");
-  EXPECT_NE(support::ReadText(work / "gramps.log").find("No errors detected"), std::string::npos)
-      << support::ReadText(work / "gramps.log");
-
-  const Population population(dir);
-  const GrampsTree tree(support::ReadText(work / "family.xml"));
-  const auto& creatures = population.graph->creatures();
-  ASSERT_EQ(tree.people.size(), creatures.size()) << "one person per creature";
-  for (std::uint32_t c = 0; c < creatures.size(); ++c) {
-    const auto found = tree.people.find(GrampsId('I', c));
-    ASSERT_NE(found, tree.people.end()) << c;
-    const auto& person = found->second;
-    std::string id;
-    AppendWindows1252AsUtf8(id, creatures[c].identifier);
-    EXPECT_EQ(person.refn, id);
-    // GEDCOM readers trim the spaces around a value, and some players' names end in one.
-    const std::string& name = creatures[c].name;
-    const std::size_t first = name.find_first_not_of(' '), last = name.find_last_not_of(' ');
-    EXPECT_EQ(person.first, first == std::string::npos ? "" : name.substr(first, last - first + 1));
-    const auto sex = creatures[c].sex;
-    EXPECT_EQ(person.gender, sex == PopulationGraph::Sex::kMale     ? "M"
-                             : sex == PopulationGraph::Sex::kFemale ? "F"
-                                                                    : "U")
-        << person.first;
-  }
-  const auto& families = population.graph->families();
-  ASSERT_EQ(tree.families.size(), families.size());
-  auto personId = [](std::uint32_t c) {
-    return c == PopulationGraph::kNone ? std::string() : GrampsId('I', c);
-  };
-  for (std::uint32_t f = 0; f < families.size(); ++f) {
-    const auto& read = tree.families.at(GrampsId('F', f));
-    EXPECT_EQ(read.father, personId(families[f].father)) << f;
-    EXPECT_EQ(read.mother, personId(families[f].mother)) << f;
-    std::vector<std::string> children;
-    for (const auto child : families[f].children) children.push_back(personId(child));
-    EXPECT_EQ(read.children, children) << f;
-  }
-}
-
-TEST(RealClients, GrampsImportsTheRealExports) {
-  REQUIRE_CLIENT("gramps");
-  if (!fs::is_directory(QUILLARY_REAL_EXP_DIR)) GTEST_SKIP() << "no real exports";
-  ImportIntoGramps(QUILLARY_REAL_EXP_DIR);
-}
-
-TEST(RealClients, GrampsImportsLoopsGrendelsChildrenEggsAndUnknownParents) {
-  REQUIRE_CLIENT("gramps");
-  support::TempDir dir;
-  const fs::path world = SmallWorld(dir);
-  ImportIntoGramps(world);
-  // The small world as Gramps should hold it, spelled out.
-  const Population population(world);
-  const auto& c = population.graph->creatures();
-  ASSERT_EQ(c.size(), 8u);  // six creatures, Grendel, the unknown mother
-  EXPECT_EQ(population.graph->families().size(), 4u);
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 TEST(RealClients, GraphvizRendersTheGraph) {
@@ -230,23 +243,28 @@ TEST(RealClients, GraphvizRendersTheGraph) {
     EXPECT_EQ(support::ReadText(dir / "dot.log"), "") << "no warnings";
     const std::string svg = support::ReadText(dir / "family.svg");
     const Population population(world);
-    std::size_t nodes = 0, mothers = 0, fathers = 0;
-    for (std::size_t at = 0; (at = svg.find("class=\"node", at)) != std::string::npos; ++at)
-      ++nodes;
-    for (std::size_t at = 0; (at = svg.find("class=\"edge mother\"", at)) != std::string::npos;
-         ++at)
-      ++mothers;
-    for (std::size_t at = 0; (at = svg.find("class=\"edge father\"", at)) != std::string::npos;
-         ++at)
-      ++fathers;
-    std::size_t expectedMothers = 0, expectedFathers = 0;
-    for (const auto& creature : population.graph->creatures()) {
-      expectedMothers += creature.mother != PopulationGraph::kNone;
-      expectedFathers += creature.father != PopulationGraph::kNone;
+    const auto& creatures = population.graph->creatures();
+    std::size_t mothers = 0, fathers = 0, children = 0;
+    for (const auto& family : population.graph->families()) {
+      mothers += family.mother != PopulationGraph::kNone;
+      fathers += family.father != PopulationGraph::kNone;
+      children += family.children.size();
     }
-    EXPECT_EQ(nodes, population.graph->creatures().size());
-    EXPECT_EQ(mothers, expectedMothers);
-    EXPECT_EQ(fathers, expectedFathers);
+    for (std::size_t c = 0; c < creatures.size(); ++c)
+      EXPECT_EQ(Count(svg, "<g id=\"c" + std::to_string(c) + "\" class=\"node\">"), 1u) << c;
+    for (std::size_t f = 0; f < population.graph->families().size(); ++f)
+      EXPECT_EQ(Count(svg, "<g id=\"f" + std::to_string(f) + "\" class=\"node\">"), 1u) << f;
+    // The legend's own lines are one of each kind.
+    EXPECT_EQ(Count(svg, "class=\"edge mother\""), mothers + 1);
+    EXPECT_EQ(Count(svg, "class=\"edge father\""), fathers + 1);
+    EXPECT_EQ(Count(svg, "class=\"edge child\""), children + 1);
+    EXPECT_NE(svg.find("<g id=\"clust1\" class=\"cluster\">\n<title>cluster_legend</title>"),
+              std::string::npos);
+    // Every name as written, however it would read as one of Graphviz's escapes or entities.
+    for (const auto& c : creatures) {
+      if (!c.known() || c.name.empty() || c.name.size() > 100) continue;
+      EXPECT_NE(svg.find(">" + AsSvgText(c.name) + "</text>"), std::string::npos) << c.name;
+    }
   }
 }
 

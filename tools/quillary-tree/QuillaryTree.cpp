@@ -55,13 +55,18 @@ std::optional<std::string> DirectoryProblem(files::FileSystem& files,
   return "not a directory, or it cannot be read";
 }
 
-// The whole population as a family file.
-bool PrintFamilyFile(const CreatureRecord* first, Format format, std::FILE* out) {
+// The whole population as a family file; its files named relative to `mainDirectory`.
+bool PrintFamilyFile(const CreatureRecord* first, Format format, const std::string& mainDirectory,
+                     files::FileSystem& files, std::FILE* out) {
   const PopulationGraph graph(first);
   const TextSink sink = [out](std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
   };
-  const bool written = format == Format::kGedcom ? WriteGedcom(graph, sink) : WriteDot(graph, sink);
+  DotOptions dot;
+  dot.mainDirectory = mainDirectory;
+  const bool written = format == Format::kGedcom
+                           ? WriteGedcom(graph, sink, ExportedToday(mainDirectory, files))
+                           : WriteDot(graph, sink, dot);
   return written && std::fflush(out) == 0;
 }
 
@@ -171,7 +176,8 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
       status = PrintKinship(m_pFirstCreature, args, out, err);
     } else {
       const bool written = args.format == Format::kGedcom || args.format == Format::kDot
-                               ? PrintFamilyFile(m_pFirstCreature, args.format, out)
+                               ? PrintFamilyFile(m_pFirstCreature, args.format, m_szMainDir,
+                                                 files, out)
                                : PrintView(m_pFirstCreature, args, out);
       status = written ? kPrinted : kWriteFailed;
     }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPixmap>
+#include <QRadioButton>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -29,8 +30,9 @@ class Photographer final : public quillary::qt::ShellPrompts {
                                              const std::vector<std::string>&) override {
     return std::nullopt;
   }
-  std::optional<quillary::qt::SaveChoice> ChooseFileToSave(
-      QWidget*, std::string_view, const std::vector<std::string>&) override {
+  std::optional<quillary::qt::SaveChoice> ChooseFileToSave(QWidget*, std::string_view,
+                                                           const std::vector<std::string>&,
+                                                           std::string_view) override {
     return std::nullopt;
   }
   std::optional<std::size_t> ChooseInstallation(
@@ -85,7 +87,11 @@ int main(int argc, char** argv) {
   quillary::CLineageDlg window(installations, files, photographer);
   window.OnInitDialog();
   window.RunUntilLoaded();  // the picture is of the world loaded, not of "Loading ..."
-  if (what == "descendants") window.ShowDescendants();
+  // As the player asks for it: the Descendants button, checked, shows the descendant view.
+  if (what == "descendants")
+    if (auto* descendants = window.findChild<QRadioButton*>(
+            QStringLiteral("control%1").arg(quillary::resources::kDescendantsButton)))
+      descendants->click();
   if (what == "about") {
     window.OnAbout();
   } else if (what == "clinic") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -180,6 +181,9 @@ class FileSystem {
   // nothing changed, when it could not be written, or `path` is a read-only file or no
   // regular file at all.
   virtual FileResult<> SaveFile(const std::string& path, std::string_view content) = 0;
+
+  // When the file at `path` was last written, in UTC, or why it cannot be told.
+  virtual FileResult<std::chrono::sys_seconds> LastWriteTime(const std::string& path) = 0;
 };
 
 inline FileResult<FileBytes> FileSystem::ReadRegularFile(const std::string& path,

@@ -188,6 +188,7 @@ class PosixFileSystem final : public FileSystem {
   FileResult<> ReplaceFileContents(const std::string& path, std::string_view content,
                                    const std::function<void()>& beforeRename) override;
   FileResult<> SaveFile(const std::string& path, std::string_view content) override;
+  FileResult<std::chrono::sys_seconds> LastWriteTime(const std::string& path) override;
 
  private:
   // Streams `source` to a new temporary file beside `target`, checking first that `target` may
@@ -354,6 +355,12 @@ FileResult<> PosixFileSystem::SaveFile(const std::string& path, std::string_view
 FileSystem& HostFileSystem() {
   static PosixFileSystem disk;
   return disk;
+}
+
+FileResult<std::chrono::sys_seconds> PosixFileSystem::LastWriteTime(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Failure("inspect", path);
+  return std::chrono::sys_seconds(std::chrono::seconds(st.st_mtime));
 }
 
 }  // namespace quillary::files

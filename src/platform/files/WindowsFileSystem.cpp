@@ -142,6 +142,7 @@ class WindowsFileSystem final : public FileSystem {
   FileResult<> ReplaceFileContents(const std::string& path, std::string_view content,
                                    const std::function<void()>& beforeRename) override;
   FileResult<> SaveFile(const std::string& path, std::string_view content) override;
+  FileResult<std::chrono::sys_seconds> LastWriteTime(const std::string& path) override;
 };
 
 }  // namespace
@@ -335,6 +336,19 @@ FileResult<> WindowsFileSystem::SaveFile(const std::string& path, std::string_vi
 FileSystem& HostFileSystem() {
   static WindowsFileSystem disk;
   return disk;
+}
+
+FileResult<std::chrono::sys_seconds> WindowsFileSystem::LastWriteTime(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    return Failure("inspect", path);
+  // Hundreds of nanoseconds since 1601, the start of the Gregorian cycle Windows counts from.
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+      data.ftLastWriteTime.dwLowDateTime;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  return std::chrono::sys_seconds(
+      std::chrono::seconds(static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970));
 }
 
 }  // namespace quillary::files

@@ -14,13 +14,14 @@
 namespace quillary {
 
 FamilyMenu::FamilyMenu(QTreeView& tree, qt::LineageItemModel& model, files::FileSystem& files,
-                       qt::ShellPrompts& prompts, Catalogue catalogue)
+                       qt::ShellPrompts& prompts, Catalogue catalogue, MainDirectory mainDirectory)
     : QObject(&tree),
       tree_(tree),
       model_(model),
       files_(files),
       prompts_(prompts),
-      catalogue_(std::move(catalogue)) {
+      catalogue_(std::move(catalogue)),
+      mainDirectory_(std::move(mainDirectory)) {
   tree_.setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (!catalogue_()) return;  // nothing loaded, nothing to offer
@@ -63,7 +64,7 @@ std::unique_ptr<QMenu> FamilyMenu::MenuFor(const QModelIndex& index) {
 void FamilyMenu::OpenChart([[maybe_unused]] const CreatureRecord* record) {
 #ifdef QUILLARY_CHART
   if (!record) return;
-  CFamilyChartDlg chart(catalogue_(), record, files_, prompts_, tree_.window());
+  CFamilyChartDlg chart(catalogue_(), record, mainDirectory_(), files_, prompts_, tree_.window());
   prompts_.RunModal(chart);
 #endif
 }
@@ -79,15 +80,18 @@ void FamilyMenu::ExportFamilyTree() {
   if (!first) return;
   const auto choice = prompts_.ChooseFileToSave(
       tree_.window(), "Export Family Tree",
-      {"GEDCOM for genealogy programs (*.ged)", "Graphviz graph (*.dot)"});
+      {"GEDCOM for genealogy programs (*.ged)", "Graphviz graph (*.dot)"}, "family");
   if (!choice) return;
   const PopulationGraph graph(first);
   std::string text;
   const TextSink sink = AppendingTo(text);
-  if (choice->type == 0)
-    WriteGedcom(graph, sink);
-  else
-    WriteDot(graph, sink);
+  if (choice->type == 0) {
+    WriteGedcom(graph, sink, ExportedToday(mainDirectory_(), files_));
+  } else {
+    DotOptions options;
+    options.mainDirectory = mainDirectory_();
+    WriteDot(graph, sink, options);
+  }
   if (const auto saved = files_.SaveFile(choice->path, text); !saved)
     prompts_.MessageBox(tree_.window(), "The family tree could not be saved as " + choice->path +
                                             ". " + files::Describe(saved.error()));

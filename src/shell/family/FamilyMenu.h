@@ -23,8 +23,10 @@ inline constexpr std::string_view kExportFamilyTreeText = "Export Family Tree...
 class FamilyMenu final : public QObject {
  public:
   using Catalogue = std::function<const CreatureRecord*()>;
+  // The main directory the catalogue was read from: the files name their exports relative to it.
+  using MainDirectory = std::function<std::string()>;
   FamilyMenu(QTreeView& tree, qt::LineageItemModel& model, files::FileSystem& files,
-             qt::ShellPrompts& prompts, Catalogue catalogue);
+             qt::ShellPrompts& prompts, Catalogue catalogue, MainDirectory mainDirectory);
 
   // The menu for the item at `index` (none: the tree's background).
   std::unique_ptr<QMenu> MenuFor(const QModelIndex& index);
@@ -42,6 +44,7 @@ class FamilyMenu final : public QObject {
   files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   Catalogue catalogue_;
+  MainDirectory mainDirectory_;
 };
 
 }  // namespace quillary
