@@ -76,6 +76,13 @@ void PutLegend(ChunkedOutput& out, bool withFocus) {
   out.Put(legend);
 }
 
+// "c12": a node's name and id; "f3" for a family's point.
+std::string NodeName(char kind, std::uint32_t index) {
+  std::string name(1, kind);
+  name += std::to_string(index);
+  return name;
+}
+
 }  // namespace
 
 std::string CreatureNodeName(std::uint32_t creature) {
@@ -120,7 +127,7 @@ bool WriteDot(const PopulationGraph& graph, const TextSink& sink, const DotOptio
   for (std::uint32_t c = 0; c < creatures.size() && out.ok(); ++c) {
     if (!shown[c]) continue;
     const auto& creature = creatures[c];
-    const std::string id = "c" + std::to_string(c);
+    const std::string id = NodeName('c', c);
     line = "  " + id + " [id=\"" + id + "\", label=";
     if (!creature.known()) {
       std::string identifier;
@@ -151,19 +158,23 @@ bool WriteDot(const PopulationGraph& graph, const TextSink& sink, const DotOptio
     bool child = false;
     for (const std::uint32_t c : family.children) child = child || shown[c];
     if (!child || (!father && !mother)) continue;
-    const std::string point = "f" + std::to_string(f);
+    const std::string point = NodeName('f', f);
     line = "  " + point + " [id=\"" + point + "\", ";
     line += kCouplePoint;
     line += ", tooltip=\"\"];\n";
     auto edge = [&](const std::string& from, const std::string& to, std::string_view attributes) {
-      line += "  " + from + " -> " + to + " [";
+      line += "  ";
+      line += from;
+      line += " -> ";
+      line += to;
+      line += " [";
       line += attributes;
       line += "];\n";
     };
-    if (mother) edge("c" + std::to_string(family.mother), point, kMotherEdge);
-    if (father) edge("c" + std::to_string(family.father), point, kFatherEdge);
+    if (mother) edge(NodeName('c', family.mother), point, kMotherEdge);
+    if (father) edge(NodeName('c', family.father), point, kFatherEdge);
     for (const std::uint32_t c : family.children)
-      if (shown[c]) edge(point, "c" + std::to_string(c), kChildEdge);
+      if (shown[c]) edge(point, NodeName('c', c), kChildEdge);
     out.Put(line);
   }
   out.Put("}\n");

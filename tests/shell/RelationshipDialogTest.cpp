@@ -60,7 +60,9 @@ TEST(RelationshipDialog, OpensFromTheTreesMenu) {
   QTreeView tree;
   qt::LineageItemModel model;
   support::FakePrompts prompts;
-  FamilyMenu menu(tree, model, files::HostFileSystem(), prompts, [] { return Family().head; });
+  FamilyMenu menu(
+      tree, model, files::HostFileSystem(), prompts, [] { return Family().head; },
+      [] { return std::string(); });
   std::string report;
   prompts.onModal = [&](QDialog& d) {
     auto& dialog = dynamic_cast<CRelationshipDlg&>(d);

@@ -129,7 +129,7 @@ Comparison CompareWithGramps(const fs::path& dir, const support::TempDir& work) 
     const kinship::Pedigree pedigree = kinship::PedigreeOf(graph);
     kinship::Kinship coefficients(pedigree);
     std::string gedcom;
-    WriteGedcom(graph, AppendingTo(gedcom));
+    WriteGedcom(graph, AppendingTo(gedcom), {});
     support::WriteText(work / "family.ged", gedcom);
 
     // 50 distinct related pairs, drawn at random: unrelated ones agree trivially.

@@ -175,10 +175,10 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
     if (kinship) {
       status = PrintKinship(m_pFirstCreature, args, out, err);
     } else {
-      const bool written = args.format == Format::kGedcom || args.format == Format::kDot
-                               ? PrintFamilyFile(m_pFirstCreature, args.format, m_szMainDir,
-                                                 files, out)
-                               : PrintView(m_pFirstCreature, args, out);
+      const bool written =
+          args.format == Format::kGedcom || args.format == Format::kDot
+              ? PrintFamilyFile(m_pFirstCreature, args.format, m_szMainDir, files, out)
+              : PrintView(m_pFirstCreature, args, out);
       status = written ? kPrinted : kWriteFailed;
     }
     if (status == kWriteFailed) {
