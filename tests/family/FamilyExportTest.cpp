@@ -20,6 +20,12 @@ std::string Gedcom(const support::Catalogue& catalogue, const GedcomOptions& opt
   return text;
 }
 
+// `path` with the platform's separator, as the walk makes paths.
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', files::kSeparator);
+  return path;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -39,16 +45,17 @@ std::vector<std::string> RecordOf(const std::string& text, const std::string& fi
 
 TEST(Gedcom, HeaderRecordsAndTrailer) {
   using namespace std::chrono;
-  const support::Catalogue catalogue{{{"Alba", "1ALB", "2BRN", "gren", "/w/C1/Alba.exp"},
-                                      {"Bran", "2BRN", "", "", "/w/Bran.exp"},
-                                      {"Bran", "2brn", "5UNK", "", "/w/old/Bran.exp"},
-                                      {"Stray", "3STR", "", "", "/elsewhere/Stray.exp"}}};
+  const std::string alba = Native("/w/C1/Alba.exp"), bran = Native("/w/Bran.exp"),
+                    oldBran = Native("/w/old/Bran.exp");
+  const support::Catalogue catalogue{{{"Alba", "1ALB", "2BRN", "gren", alba},
+                                      {"Bran", "2BRN", "", "", bran},
+                                      {"Bran", "2brn", "5UNK", "", oldBran},
+                                      {"Stray", "3STR", "", "", Native("/elsewhere/Stray.exp")}}};
   files::MemoryFileSystem files;
-  for (const char* path : {"/w/C1/Alba.exp", "/w/Bran.exp", "/w/old/Bran.exp"})
-    files.AddFile(path, "");
-  files.SetLastWriteTime("/w/C1/Alba.exp", sys_days(year(2021) / 3 / 5) + hours(23));
-  files.SetLastWriteTime("/w/old/Bran.exp", sys_days(year(1999) / 12 / 31));
-  const std::string text = Gedcom(catalogue, {year(2026) / 12 / 30, "/w", &files});
+  for (const auto& path : {alba, bran, oldBran}) files.AddFile(path, "");
+  files.SetLastWriteTime(alba, sys_days(year(2021) / 3 / 5) + hours(23));
+  files.SetLastWriteTime(oldBran, sys_days(year(1999) / 12 / 31));
+  const std::string text = Gedcom(catalogue, {year(2026) / 12 / 30, Native("/w"), &files});
   const auto lines = Lines(text);
   ASSERT_GE(lines.size(), 12u);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10),
@@ -60,7 +67,7 @@ TEST(Gedcom, HeaderRecordsAndTrailer) {
             (std::vector<std::string>{"0 @I1@ INDI", "1 NAME Alba", "2 GIVN Alba", "1 SEX U",
                                       "1 REFN 1ALB", "2 TYPE genome identifier", "1 EVEN",
                                       "2 TYPE Exported", "2 DATE 5 MAR 2021",
-                                      "1 NOTE Exported as C1/Alba.exp", "1 FAMC @F1@"}));
+                                      Native("1 NOTE Exported as C1/Alba.exp"), "1 FAMC @F1@"}));
   // Two files: two events, the one without a known date undated, and both in the note; the
   // parents of the one first read.
   EXPECT_EQ(RecordOf(text, "0 @I2@ INDI"),
@@ -68,7 +75,7 @@ TEST(Gedcom, HeaderRecordsAndTrailer) {
                 "0 @I2@ INDI", "1 NAME Bran", "2 GIVN Bran", "1 SEX F", "1 REFN 2brn",
                 "2 TYPE genome identifier", "1 EVEN", "2 TYPE Exported", "1 EVEN",
                 "2 TYPE Exported", "2 DATE 31 DEC 1999", "1 NOTE Exported as:", "2 CONT Bran.exp",
-                "2 CONT old/Bran.exp", "1 FAMC @F2@", "1 FAMS @F1@"}));
+                Native("2 CONT old/Bran.exp"), "1 FAMC @F2@", "1 FAMS @F1@"}));
   EXPECT_EQ(RecordOf(text, "0 @I3@ INDI").at(8), "1 NOTE Exported as Stray.exp")
       << "no path of the machine outside the main directory";
   const auto grendel = RecordOf(text, "0 @I4@ INDI");
@@ -179,20 +186,23 @@ TEST(Gedcom, ACreatureExportedTwiceHasBothFilesAndAFailedOutputStops) {
 
 TEST(Dot, NodesCouplePointsLegendAndTextsAsWritten) {
   const support::Catalogue catalogue{{
-      {"Al \"the\" \\n", "1ALB", "2BRN", "7XYZ", "/w/C1/Al.exp"},
-      {"A&amp;B", "2BRN", "", "", "/w/Bran.exp"},
-      {"Sib", "4SIB", "2BRN", "7XYZ", "/w/Sib.exp"},
+      {"Al \"the\" \\n", "1ALB", "2BRN", "7XYZ", Native("/w/C1/Al.exp")},
+      {"A&amp;B", "2BRN", "", "", Native("/w/Bran.exp")},
+      {"Sib", "4SIB", "2BRN", "7XYZ", Native("/w/Sib.exp")},
   }};
   const PopulationGraph graph(catalogue.head);
   std::string text;
   DotOptions all;
-  all.mainDirectory = "/w";
+  all.mainDirectory = Native("/w");
   ASSERT_TRUE(WriteDot(graph, AppendingTo(text), all));
   EXPECT_TRUE(text.starts_with("digraph population {\n"));
   EXPECT_TRUE(text.ends_with("}\n"));
   EXPECT_NE(text.find("  subgraph cluster_legend {"), std::string::npos);
+  // In a DOT string a backslash, Windows' separator too, is written twice.
+  const std::string separator = files::kSeparator == '/' ? "/" : "\\\\";
   EXPECT_NE(text.find("  c0 [id=\"c0\", label=\"Al \\\"the\\\" \\\\n\", "
-                      "tooltip=\"1ALB\\nC1/Al.exp\"];"),
+                      "tooltip=\"1ALB\\nC1" +
+                      separator + "Al.exp\"];"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("  c1 [id=\"c1\", label=\"A&amp;amp;B\""), std::string::npos)
@@ -217,7 +227,9 @@ TEST(Dot, NodesCouplePointsLegendAndTextsAsWritten) {
   EXPECT_NE(part.find("c4 -> f0"), std::string::npos);
   EXPECT_NE(part.find("f0 -> c0"), std::string::npos);
   EXPECT_NE(part.find("legend_focus"), std::string::npos) << "the legend tells the focus";
-  EXPECT_NE(part.find("tooltip=\"1ALB\\n/w/C1/Al.exp\", penwidth"), std::string::npos)
+  EXPECT_NE(part.find("tooltip=\"1ALB\\n" + separator + "w" + separator + "C1" + separator +
+                      "Al.exp\", penwidth"),
+            std::string::npos)
       << "the focus stands out; without a main directory the path is as read";
 }
 
