@@ -180,9 +180,9 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     EXPECT_FALSE(png.isNull());
     // 100% is a pixel a unit of the drawing's view box, as Qt SVG takes it.
     double width = 0, height = 0;
-    const std::size_t box = chart.svg().find("viewBox=\"");
-    ASSERT_NE(box, std::string::npos);
-    std::sscanf(chart.svg().c_str() + box, "viewBox=\"%*f %*f %lf %lf", &width, &height);
+    const std::size_t viewBox = chart.svg().find("viewBox=\"");
+    EXPECT_NE(viewBox, std::string::npos);
+    std::sscanf(chart.svg().c_str() + viewBox, "viewBox=\"%*f %*f %lf %lf", &width, &height);
     EXPECT_NEAR(png.width(), 2 * width, 2) << "twice 100%, not the zoom";
     EXPECT_NEAR(png.height(), 2 * height, 2);
     prompts.saveAs = qt::SaveChoice{(dir / "no such folder" / "chart.svg").string(), 0};
