@@ -127,6 +127,8 @@ bool IsGrendelRecord(const CreatureRecord& r) {
 }  // namespace
 
 std::string ExportFileName(std::string_view path, std::string_view mainDirectory) {
+  // Windows takes '/' as a separator too.
+  static constexpr char kSeparators[] = {'/', files::kSeparator, '\0'};
   std::string utf8;
   if (mainDirectory.empty()) {
     files::AppendFileSystemTextAsUtf8(utf8, path);
@@ -136,7 +138,7 @@ std::string ExportFileName(std::string_view path, std::string_view mainDirectory
   if (prefix.back() != files::kSeparator) prefix += files::kSeparator;
   if (path.starts_with(prefix) && path.size() > prefix.size()) {
     path.remove_prefix(prefix.size());
-  } else if (const std::size_t last = path.find_last_of(files::kSeparator);
+  } else if (const std::size_t last = path.find_last_of(kSeparators);
              last != std::string_view::npos) {
     path.remove_prefix(last + 1);
   }

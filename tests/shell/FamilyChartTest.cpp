@@ -37,6 +37,12 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// `path` with the platform's separator, as the walk makes paths.
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', files::kSeparator);
+  return path;
+}
+
 std::vector<std::string> Actions(QMenu& menu, bool enabledOnly = false) {
   std::vector<std::string> texts;
   for (const QAction* action : menu.actions())
@@ -128,9 +134,9 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     EXPECT_EQ(chart.windowTitle().toStdString(), "Family Chart of " + focus->pszName);
     EXPECT_EQ(chart.ancestorGenerations().value(), 3);
     EXPECT_EQ(chart.descendantGenerations().value(), 3);
-    const auto near = graph.Neighbourhood(self, 3, 3);
-    EXPECT_EQ(chart.shownCreatures(), near.size());
-    for (const std::uint32_t c : near)
+    const auto nearby = graph.Neighbourhood(self, 3, 3);
+    EXPECT_EQ(chart.shownCreatures(), nearby.size());
+    for (const std::uint32_t c : nearby)
       EXPECT_EQ(Count(chart.svg(), "<g id=\"c" + std::to_string(c) + "\" class=\"node\">"), 1u)
           << "each creature once";
     EXPECT_NE(chart.svg().find("<title>cluster_legend</title>"), std::string::npos);
@@ -139,7 +145,9 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     // The tooltip names the creature's identifier and its file, relative to the main directory.
     const QRect box = chart.NodeRect(self);
     EXPECT_FALSE(box.isEmpty());
-    const std::string relative = focus->pszFilePath.substr(demo.mainDir.string().size() + 1);
+    const std::string& path = focus->pszFilePath;
+    const std::string relative =
+        path.substr(path.find(std::string("Creatures") + files::kSeparator) + 10);
     EXPECT_EQ(chart.TooltipAt(box.center()), focus->pszGenomeId + "\n" + relative);
     EXPECT_EQ(chart.TooltipAt(QPoint(-5, -5)), "");
 
@@ -203,15 +211,16 @@ TEST_F(FamilyChartTest, DescendantsComeWithTheirOtherParentsAndOneNameEach) {
   // Mab's children by two fathers; Ana and Cai full siblings. Mab exported twice: the file read
   // first (the list's last) names her, as the tree's links find her.
   const support::Catalogue catalogue{{
-      {"<Un Named>", "1MAB", "", "", "/w/unregs/unreg8.exp"},
+      {"<Un Named>", "1MAB", "", "", Native("/w/unregs/unreg8.exp")},
       {"Ana", "2ANA", "1MAB", "5DAD"},
       {"Bea", "3BEA", "1MAB", "6DAD"},
       {"Cai", "4CAI", "1MAB", "5DAD"},
       {"Dad", "5DAD", "", ""},
-      {"Mab", "1mab", "", "", "/w/C1/Mab.exp"},
+      {"Mab", "1mab", "", "", Native("/w/C1/Mab.exp")},
   }};
   const PopulationGraph graph(catalogue.head);
-  CFamilyChartDlg chart(catalogue.head, catalogue.head, "/w", files::HostFileSystem(), prompts);
+  CFamilyChartDlg chart(catalogue.head, catalogue.head, Native("/w"), files::HostFileSystem(),
+                        prompts);
   EXPECT_EQ(chart.windowTitle().toStdString(), "Family Chart of Mab");
   const std::string& svg = chart.svg();
   for (const std::uint32_t c : {0u, 1u, 2u, 3u, 4u, 6u})  // 6: the unknown 6DAD
