@@ -146,8 +146,9 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     const QRect box = chart.NodeRect(self);
     EXPECT_FALSE(box.isEmpty());
     const std::string& path = focus->pszFilePath;
+    // The main directory, ".../Creatures", as the registry gives it, with its separators.
     const std::string relative =
-        path.substr(path.find(std::string("Creatures") + files::kSeparator) + 10);
+        path.substr(path.find_first_not_of("/\\", path.find("Creatures") + 9));
     EXPECT_EQ(chart.TooltipAt(box.center()), focus->pszGenomeId + "\n" + relative);
     EXPECT_EQ(chart.TooltipAt(QPoint(-5, -5)), "");
 
@@ -243,7 +244,8 @@ TEST_F(FamilyChartTest, DescendantsComeWithTheirOtherParentsAndOneNameEach) {
     EXPECT_NEAR(chart.NodeRect(c).center().y(), box.center().y(), 2) << c;
   }
 #endif
-  EXPECT_EQ(chart.TooltipAt(chart.NodeRect(0).center()), "1mab\nunregs/unreg8.exp\nC1/Mab.exp");
+  EXPECT_EQ(chart.TooltipAt(chart.NodeRect(0).center()),
+            Native("1mab\nunregs/unreg8.exp\nC1/Mab.exp"));
   EXPECT_EQ(chart.TooltipAt(chart.NodeRect(6).center()),
             "6DAD\nNo exported file: named as a parent");
 }
