@@ -339,8 +339,10 @@ FileSystem& HostFileSystem() {
 }
 
 FileResult<std::chrono::sys_seconds> WindowsFileSystem::LastWriteTime(const std::string& path) {
+  const auto wide = SystemPath(path);
+  if (!wide) return FileError{"inspect", path, "the path cannot be given to Windows"};
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+  if (!::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data))
     return Failure("inspect", path);
   // Hundreds of nanoseconds since 1601, the start of the Gregorian cycle Windows counts from.
   const std::uint64_t ticks =
