@@ -107,9 +107,11 @@ std::optional<SaveChoice> QtShellPrompts::ChooseFileToSave(QWidget* owner, std::
                      QDir::homePath());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // Qt's own chooser: it adds the default suffix before it asks whether to replace a file,
-  // which a native one need not do.
+#ifndef _WIN32
+  // Qt's own chooser: it adds the default suffix before it asks whether to replace a file, which
+  // the desktops' choosers need not do. Windows' own does (its default extension).
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(TypeExtension(filters.value(0)));
   QObject::connect(

@@ -111,6 +111,9 @@ echo "the chart is open: $out/chart.png"
 press "$chart" alt+s
 save=$(window "Save the Family Chart") || fail "Save As... opened no file dialog"
 import -window root "$out/chart-save.png"
+# The chooser suggests the creature's name; Alt+N goes to the name's box and Ctrl+A takes the
+# suggestion, which the name typed replaces.
+press "$save" alt+n ctrl+a
 xdotool type --delay 50 'C:\chart.svg'
 press "$save" Return
 for _ in $(seq 1 20); do [[ -s "$prefix/drive_c/chart.svg" ]] && break; sleep 0.5; done
@@ -129,6 +132,7 @@ xdotool key Up
 sleep 0.3
 xdotool key Return
 export_dialog=$(window "Export Family Tree") || fail "the family menu opened no export dialog"
+press "$export_dialog" alt+n ctrl+a
 xdotool type --delay 50 'C:\Семья.ged'
 import -window root "$out/export-save.png"
 press "$export_dialog" Return
