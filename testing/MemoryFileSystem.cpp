@@ -202,9 +202,10 @@ void MemoryFileSystem::SetLastWriteTime(const std::string& path, std::chrono::sy
 }
 
 FileResult<std::chrono::sys_seconds> MemoryFileSystem::LastWriteTime(const std::string& path) {
-  if (!Find(path)) return FileError{"inspect", Normal(path), kNoSuchFile};
-  const auto found = written_.find(Normal(path));
-  if (found == written_.end()) return FileError{"inspect", Normal(path), "no time was given"};
+  const std::string normal = Normal(path);
+  if (!nodes_.count(normal)) return FileError{"inspect", normal, kNoSuchFile};
+  const auto found = written_.find(normal);
+  if (found == written_.end()) return FileError{"inspect", normal, "no time was given"};
   return found->second;
 }
 

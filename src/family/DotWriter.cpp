@@ -43,6 +43,18 @@ void PutQuoted(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
+// An edge line `  from -> to [attributes];`.
+void PutEdge(std::string& out, std::string_view from, std::string_view to,
+             std::string_view attributes) {
+  out += "  ";
+  out += from;
+  out += " -> ";
+  out += to;
+  out += " [";
+  out += attributes;
+  out += "];\n";
+}
+
 // The legend: what the boxes, the points and the lines mean, drawn in their own styles.
 void PutLegend(ChunkedOutput& out, bool withFocus) {
   std::string legend =
@@ -66,13 +78,10 @@ void PutLegend(ChunkedOutput& out, bool withFocus) {
     legend += kFocusStyle;
     legend += "];\n";
   }
-  legend += "    legend_mother -> legend_couple [";
-  legend += kMotherEdge;
-  legend += "];\n    legend_father -> legend_couple [";
-  legend += kFatherEdge;
-  legend += "];\n    legend_couple -> legend_child [";
-  legend += kChildEdge;
-  legend += "];\n  }\n";
+  PutEdge(legend, "  legend_mother", "legend_couple", kMotherEdge);
+  PutEdge(legend, "  legend_father", "legend_couple", kFatherEdge);
+  PutEdge(legend, "  legend_couple", "legend_child", kChildEdge);
+  legend += "  }\n";
   out.Put(legend);
 }
 
@@ -162,19 +171,10 @@ bool WriteDot(const PopulationGraph& graph, const TextSink& sink, const DotOptio
     line = "  " + point + " [id=\"" + point + "\", ";
     line += kCouplePoint;
     line += ", tooltip=\"\"];\n";
-    auto edge = [&](const std::string& from, const std::string& to, std::string_view attributes) {
-      line += "  ";
-      line += from;
-      line += " -> ";
-      line += to;
-      line += " [";
-      line += attributes;
-      line += "];\n";
-    };
-    if (mother) edge(NodeName('c', family.mother), point, kMotherEdge);
-    if (father) edge(NodeName('c', family.father), point, kFatherEdge);
+    if (mother) PutEdge(line, NodeName('c', family.mother), point, kMotherEdge);
+    if (father) PutEdge(line, NodeName('c', family.father), point, kFatherEdge);
     for (const std::uint32_t c : family.children)
-      if (shown[c]) edge(point, NodeName('c', c), kChildEdge);
+      if (shown[c]) PutEdge(line, point, NodeName('c', c), kChildEdge);
     out.Put(line);
   }
   out.Put("}\n");

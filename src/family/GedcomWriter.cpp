@@ -134,10 +134,12 @@ std::string ExportFileName(std::string_view path, std::string_view mainDirectory
     files::AppendFileSystemTextAsUtf8(utf8, path);
     return utf8;
   }
-  std::string prefix(mainDirectory);
-  if (prefix.back() != files::kSeparator) prefix += files::kSeparator;
-  if (path.starts_with(prefix) && path.size() > prefix.size()) {
-    path.remove_prefix(prefix.size());
+  // Beneath the main directory: its path, a separator (its own last character, maybe), more.
+  const bool endsInSeparator = mainDirectory.back() == files::kSeparator;
+  const std::size_t prefix = mainDirectory.size() + (endsInSeparator ? 0 : 1);
+  if (path.size() > prefix && path.starts_with(mainDirectory) &&
+      (endsInSeparator || path[mainDirectory.size()] == files::kSeparator)) {
+    path.remove_prefix(prefix);
   } else if (const std::size_t last = path.find_last_of(kSeparators);
              last != std::string_view::npos) {
     path.remove_prefix(last + 1);
@@ -170,6 +172,8 @@ bool WriteGedcom(const PopulationGraph& graph, const TextSink& sink, const Gedco
   out.Put("0 @U1@ SUBM\n");
   g.Line(1, "NAME", "Quillary");
 
+  std::chrono::sys_days lastDay{};
+  std::string lastDate = GedcomDate(std::chrono::year_month_day(lastDay));
   for (std::uint32_t c = 0; c < creatures.size() && out.ok(); ++c) {
     const auto& creature = creatures[c];
     g.Record('I', c, "INDI");
@@ -197,11 +201,15 @@ bool WriteGedcom(const PopulationGraph& graph, const TextSink& sink, const Gedco
     for (const CreatureRecord* r : exported) {
       g.Line(1, "EVEN");
       g.Line(2, "TYPE", "Exported");
-      if (options.files)
-        if (const auto written = options.files->LastWriteTime(r->pszFilePath))
-          g.Line(2, "DATE",
-                 GedcomDate(
-                     std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(*written))));
+      if (!options.files) continue;
+      const auto written = options.files->LastWriteTime(r->pszFilePath);
+      if (!written) continue;
+      // Most files of a world share a few days: each day's text is made once.
+      if (const auto day = std::chrono::floor<std::chrono::days>(*written); day != lastDay) {
+        lastDay = day;
+        lastDate = GedcomDate(std::chrono::year_month_day(day));
+      }
+      g.Line(2, "DATE", lastDate);
     }
     if (!exported.empty()) {
       std::string note = exported.size() == 1 ? "Exported as " : "Exported as:";
