@@ -17,6 +17,8 @@
 #include "DemoInstallation.h"
 #include "catalogue/GameInstallation.h"
 #include "family/PopulationGraph.h"
+#include "kinship/Kinship.h"
+#include "kinship/Relationship.h"
 #include "platform/files/FileSystem.h"
 #include "shell/CLineageDlg.h"
 #include "shell/FakePrompts.h"
@@ -149,7 +151,12 @@ TEST_F(FamilyChartTest, TheChartFollowsTheGenerationsZoomsAndSaves) {
     // The main directory, ".../Creatures", as the registry gives it, with its separators.
     const std::string relative =
         path.substr(path.find_first_not_of("/\\", path.find("Creatures") + 9));
-    EXPECT_EQ(chart.TooltipAt(box.center()), focus->pszGenomeId + "\n" + relative);
+    // Then its inbreeding coefficient.
+    const kinship::Pedigree pedigree = kinship::PedigreeOf(graph);
+    kinship::Kinship coefficients(pedigree);
+    EXPECT_EQ(chart.TooltipAt(box.center()),
+              focus->pszGenomeId + "\n" + relative + "\nInbreeding F " +
+                  kinship::DecimalText(coefficients.Inbreeding(self)));
     EXPECT_EQ(chart.TooltipAt(QPoint(-5, -5)), "");
 
     // Opened, and zoomed in, the chosen creature is in the middle of the view, as far as the
@@ -245,9 +252,9 @@ TEST_F(FamilyChartTest, DescendantsComeWithTheirOtherParentsAndOneNameEach) {
   }
 #endif
   EXPECT_EQ(chart.TooltipAt(chart.NodeRect(0).center()),
-            Native("1mab\nunregs/unreg8.exp\nC1/Mab.exp"));
+            Native("1mab\nunregs/unreg8.exp\nC1/Mab.exp") + "\nInbreeding F 0");
   EXPECT_EQ(chart.TooltipAt(chart.NodeRect(6).center()),
-            "6DAD\nNo exported file: named as a parent");
+            "6DAD\nNo exported file: named as a parent\nInbreeding F 0");
 }
 
 TEST_F(FamilyChartTest, ALargeFamilyIsCutToItsNearestAndSaysSo) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "family/DotWriter.h"
+#include "kinship/Relationship.h"
 #include "platform/files/FileSystem.h"
 #include "shell/family/GraphvizLayout.h"
 #include "trees/ItemRules.h"
@@ -43,6 +44,8 @@ CFamilyChartDlg::CFamilyChartDlg(const CreatureRecord* first, const CreatureReco
       files_(files),
       prompts_(prompts),
       graph_(first),
+      pedigree_(kinship::PedigreeOf(graph_)),
+      kinship_(std::make_unique<kinship::Kinship>(pedigree_)),
       mainDirectory_(std::move(mainDirectory)) {
   if (const auto found = graph_.CreatureOf(focus)) focus_ = *found;
   const std::string name =
@@ -145,7 +148,9 @@ void CFamilyChartDlg::Redraw() {
 }
 
 std::string CFamilyChartDlg::Tooltip(std::uint32_t creature) const {
-  return CreatureTooltip(graph_, creature, mainDirectory_);
+  std::string text = CreatureTooltip(graph_, creature, mainDirectory_);
+  text.append("\nInbreeding F ").append(kinship::DecimalText(kinship_->Inbreeding(creature)));
+  return text;
 }
 
 double CFamilyChartDlg::Scale() const {

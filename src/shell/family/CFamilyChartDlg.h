@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <memory>
 #include <string>
 #ifdef QUILLARY_QT_SVG
 #include <QtSvgWidgets/QSvgWidget>
@@ -15,6 +16,8 @@
 
 #include "catalogue/CreatureRecord.h"
 #include "family/PopulationGraph.h"
+#include "kinship/Kinship.h"
+#include "kinship/Pedigree.h"
 #include "platform/files/FileSystem.h"
 #include "qt/ShellPrompts.h"
 
@@ -57,7 +60,8 @@ class CFamilyChartDlg final : public QDialog {
   QScrollArea& scrollArea() { return *scroll_; }
   // The tooltip at `point` of the picture: a creature's, or empty.
   std::string TooltipAt(QPoint point) const;
-  // A creature's tooltip, its lines separated by '\n': in the window and in the saved SVG.
+  // A creature's tooltip, its lines separated by '\n': in the window and in the saved SVG. The
+  // last line is its inbreeding coefficient.
   std::string Tooltip(std::uint32_t creature) const;
 
  protected:
@@ -72,6 +76,8 @@ class CFamilyChartDlg final : public QDialog {
   files::FileSystem& files_;
   qt::ShellPrompts& prompts_;
   PopulationGraph graph_;
+  kinship::Pedigree pedigree_;
+  std::unique_ptr<kinship::Kinship> kinship_;  // each creature's F, computed as tooltips ask
   std::uint32_t focus_ = PopulationGraph::kNone;
   std::string mainDirectory_;
   // Each drawn creature's box in the drawing's own coordinates, as Graphviz laid it out.
