@@ -13,6 +13,7 @@
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
 #include "platform/files/FileSystem.h"
+#include "support/FileText.h"
 #include "support/TempDir.h"
 #include "testing/EagerViews.h"
 #include "testing/Installations.h"
@@ -219,13 +220,31 @@ TEST_F(QuillaryTreeTest, ExitStatusesAndTheirMessages) {
     std::string err;
   };
   std::filesystem::create_directory(dir / "empty");
+  // Files named as exports that hold no creature: too short, empty, zeros, a folder.
+  const std::string junk = (dir / "junk").string();
+  std::filesystem::create_directories(dir / "junk" / "dir.exp");
+  support::WriteText(dir / "junk" / "short.exp", "Norn");
+  support::WriteText(dir / "junk" / "empty.exp", "");
+  support::WriteText(dir / "junk" / "zeros.exp", std::string(90000, '\0'));
   const std::string missing = (dir / "missing").string(), file = (dir / "file.exp").string();
   demo::WriteExpFile(file, {.genomeId = "1F", .name = "Fil"});
   const std::string hint = "\nTry 'quillary-tree --help' for more information.\n";
   const std::vector<Case> cases = {
-      {{}, 2, "Registered path not found\n"},
+      {{},
+       2,
+       "quillary-tree: no installation of the game was found; name the folder of your exported "
+       "creatures as MAIN_DIRECTORY\n"},
       {{(dir / "empty").string()}, 1, "No exported Norn files found\n"},
       {{"--format", "gedcom", (dir / "empty").string()}, 1, "No exported Norn files found\n"},
+      {{junk},
+       1,
+       "quillary-tree: " + junk + ": no .exp file below it holds a creature that can be read\n"},
+      {{"--format", "gedcom", junk},
+       1,
+       "quillary-tree: " + junk + ": no .exp file below it holds a creature that can be read\n"},
+      {{"--inbreeding", junk},
+       1,
+       "quillary-tree: " + junk + ": no .exp file below it holds a creature that can be read\n"},
       {{missing}, 2, "quillary-tree: " + missing + ": no such directory\n"},
       {{"--format", "dot", missing}, 2, "quillary-tree: " + missing + ": no such directory\n"},
       {{file}, 2, "quillary-tree: " + file + ": not a directory, or it cannot be read\n"},

@@ -20,8 +20,6 @@
 namespace quillary::tree_tool {
 namespace {
 
-constexpr const char* kNotRegistered = "Registered path not found";
-
 // The main window as the load sees it: the companion has no controls, and prints its view
 // once the load has ended.
 class LoadOnlyWindow final : public CatalogueWindow, public ProgressControl {
@@ -155,7 +153,10 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
                             : installation     ? installation->game.directories.mainDirectory
                                                : std::string();
   if (m_szMainDir.empty()) {
-    std::fprintf(err, "%s\n", kNotRegistered);
+    std::fprintf(err,
+                 "%s: no installation of the game was found; name the folder of your exported "
+                 "creatures as MAIN_DIRECTORY\n",
+                 kProgramName.data());
     return kUsageError;
   }
   if (const auto problem = DirectoryProblem(files, m_szMainDir)) {
@@ -169,6 +170,12 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
   int status = kPrinted;
   if (!window.loaded) {
     std::fprintf(err, "%s\n", std::string(kNothingFoundText).c_str());
+    status = kNothingFound;
+  } else if (!m_pFirstCreature) {
+    // Files were found, but not one held a creature (damaged, or not the game's exports): an
+    // empty tree with status 0 would tell a script that the folder holds a population.
+    std::fprintf(err, "%s: %s: no .exp file below it holds a creature that can be read\n",
+                 kProgramName.data(), m_szMainDir.c_str());
     status = kNothingFound;
   } else {
     errno = 0;
