@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -41,6 +43,31 @@ void QtShellPrompts::MessageBox(QWidget* owner, std::string_view text) {
   box.exec();
 }
 
+namespace {
+
+#ifndef _WIN32
+// Qt's own choosers open too narrow for what they list: the side bar cut the places' names and
+// the dates were elided. Room for both, measured in the dialog's font.
+void MakeRoomForNamesAndDates(QFileDialog& dialog) {
+  const QFontMetrics metrics(dialog.font());
+  int side = 0;
+  for (const QUrl& url : dialog.sidebarUrls())
+    side = std::max(side, metrics.horizontalAdvance(QFileInfo(url.toLocalFile()).fileName()));
+  // The folder's icon, the list's margins and its scroll bar.
+  side += 4 * metrics.height();
+  dialog.resize(std::max(dialog.width(), side + 100 * metrics.averageCharWidth()),
+                std::max(dialog.height(), 30 * metrics.height()));
+  // Wider only: a side bar that the player widened, and Qt remembered, stays so.
+  auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (splitter && splitter->sizes().value(0) < side)
+    splitter->setSizes({side, dialog.width() - side});
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+#endif
+
+}  // namespace
+
 std::optional<std::string> QtShellPrompts::BrowseForFolder(QWidget* owner, std::string_view title,
                                                            const std::vector<std::string>& places) {
   QFileDialog dialog(owner, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
@@ -62,6 +89,7 @@ std::optional<std::string> QtShellPrompts::BrowseForFolder(QWidget* owner, std::
   QList<QUrl> side = {QUrl::fromLocalFile(QDir::rootPath()), QUrl::fromLocalFile(QDir::homePath())};
   for (const QString& path : existing) side.push_back(QUrl::fromLocalFile(path));
   dialog.setSidebarUrls(side);
+  MakeRoomForNamesAndDates(dialog);
 #endif
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString folder = dialog.selectedFiles().constFirst();
@@ -111,6 +139,7 @@ std::optional<SaveChoice> QtShellPrompts::ChooseFileToSave(QWidget* owner, std::
   // Qt's own chooser: it adds the default suffix before it asks whether to replace a file, which
   // the desktops' choosers need not do. Windows' own does (its default extension).
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  MakeRoomForNamesAndDates(dialog);
 #endif
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(TypeExtension(filters.value(0)));
