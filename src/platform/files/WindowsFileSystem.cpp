@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/files/FileSystem.h"
+#include "platform/virtualstore/VirtualStore.h"
 #include "platform/windows/WideText.h"
 #include "text/Utf8.h"
 
@@ -333,9 +334,23 @@ FileResult<> WindowsFileSystem::SaveFile(const std::string& path, std::string_vi
   return WriteThroughTemporary(path, content, {});
 }
 
+// The protected folders and the user's VirtualStore, from the environment Windows gives every
+// program (Wine gives the same, and virtualizes nothing: the store is then simply not there).
+static virtualstore::Places HostVirtualStorePlaces() {
+  virtualstore::Places places;
+  for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"SystemRoot"})
+    if (std::string folder = windows::EnvironmentVariable(name); !folder.empty())
+      places.protectedFolders.push_back(std::move(folder));
+  if (const std::string local = windows::EnvironmentVariable(L"LOCALAPPDATA"); !local.empty())
+    places.store = JoinPath(local, "VirtualStore");
+  return places;
+}
+
 FileSystem& HostFileSystem() {
   static WindowsFileSystem disk;
-  return disk;
+  // What the game reads and writes through Windows' redirection, as the game sees it.
+  static virtualstore::VirtualStoreFileSystem asTheGameSeesIt(disk, HostVirtualStorePlaces());
+  return asTheGameSeesIt;
 }
 
 FileResult<std::chrono::sys_seconds> WindowsFileSystem::LastWriteTime(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include "platform/installations/InstallationPlaces.h"
 #include "platform/registry/Registry.h"
+#include "platform/virtualstore/VirtualStore.h"
 #include "platform/windows/WideText.h"
 
 namespace quillary {
@@ -129,7 +130,11 @@ HostEnvironment HostEnvironment::FromProcess() { return {}; }
 
 std::vector<InstallationPlace> FindInstallationPlaces(const HostEnvironment&, files::FileSystem&) {
   std::vector<InstallationPlace> places;
-  places.push_back({InstallationKind::kWindows, {}, std::make_unique<WindowsRegistry>()});
+  // The registry as the game sees it through Windows' redirection of its keys.
+  places.push_back(
+      {InstallationKind::kWindows,
+       {},
+       std::make_unique<virtualstore::VirtualStoreRegistry>(std::make_unique<WindowsRegistry>())});
   return places;
 }
 

@@ -26,6 +26,16 @@ std::string Utf8FromWide(std::wstring_view wide) {
   return utf8;
 }
 
+std::string EnvironmentVariable(const wchar_t* name) {
+  const DWORD need = ::GetEnvironmentVariableW(name, nullptr, 0);
+  if (need == 0) return {};
+  std::wstring value(need, L'\0');
+  const DWORD length = ::GetEnvironmentVariableW(name, value.data(), need);
+  if (length == 0 || length >= need) return {};
+  value.resize(length);
+  return Utf8FromWide(value);
+}
+
 std::string SystemMessage(unsigned long code) {
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
