@@ -303,8 +303,12 @@ TEST(PopulationGraph, TheExportNamesAndParentsAsTheAncestorViewOfRandomWorlds) {
     const int n = 1 + static_cast<int>(random() % 9);
     for (int i = 0; i < n; ++i) {
       auto pick = [&] { return ids[random() % ids.size()]; };
-      creatures.push_back({"N" + std::to_string(random() % 5) + (random() % 4 ? "" : "@&"), pick(),
-                           pick(), pick(), "/w/" + std::to_string(i) + ".exp"});
+      // Appended, not "literal" + string: GCC 12 warns of that falsely at -O3 (bug 105329).
+      std::string name = "N";
+      name.append(std::to_string(random() % 5)).append(random() % 4 ? "" : "@&");
+      std::string file = "/w/";
+      file.append(std::to_string(i)).append(".exp");
+      creatures.push_back({name, pick(), pick(), pick(), file});
     }
     const support::Catalogue catalogue(creatures);
     ExpectExportAsTheAncestorView(catalogue.head, "round " + std::to_string(round));
