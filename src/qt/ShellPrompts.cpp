@@ -6,8 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QUrl>
@@ -163,10 +166,15 @@ std::optional<std::size_t> QtShellPrompts::ChooseInstallation(
   list->setHeaderLabels(
       {QStringLiteral("Kind"), QStringLiteral("Prefix"), QStringLiteral("Main directory")});
   for (const auto& row : rows) {
-    list->addTopLevelItem(new QTreeWidgetItem(
-        {QString::fromStdString(row.kind), PathToQt(row.prefix), PathToQt(row.mainDirectory)}));
+    auto* item = new QTreeWidgetItem(
+        {QString::fromStdString(row.kind), PathToQt(row.prefix), PathToQt(row.mainDirectory)});
+    for (int column = 0; column < item->columnCount(); ++column)
+      item->setToolTip(column, item->text(column));
+    list->addTopLevelItem(item);
   }
   list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // What tells two installations apart is often the end of a path: cut in the middle, if at all.
+  list->setTextElideMode(Qt::ElideMiddle);
   list->setCurrentItem(list->topLevelItem(0));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -175,7 +183,14 @@ std::optional<std::size_t> QtShellPrompts::ChooseInstallation(
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(list);
   layout->addWidget(buttons);
-  dialog.resize(720, 240);
+  // Wide enough for every path whole, within the screen.
+  for (int column = 0; column < list->columnCount(); ++column) list->resizeColumnToContents(column);
+  const int wanted = list->header()->length() + 2 * list->frameWidth() +
+                     list->verticalScrollBar()->sizeHint().width() +
+                     layout->contentsMargins().left() + layout->contentsMargins().right();
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().width() * 9 / 10 : wanted;
+  dialog.resize(std::clamp(wanted, 480, std::max(480, room)), 240);
   if (dialog.exec() != QDialog::Accepted || !list->currentItem()) return std::nullopt;
   return static_cast<std::size_t>(list->indexOfTopLevelItem(list->currentItem()));
 }

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -293,10 +294,18 @@ TEST(InstallationChooser, ListsEachInstallationAndGivesThePick) {
       answer.stop();
       for (int row = 0; row < list->topLevelItemCount(); ++row) {
         std::vector<std::string> columns;
-        for (int column = 0; column < list->columnCount(); ++column)
+        for (int column = 0; column < list->columnCount(); ++column) {
           columns.push_back(list->topLevelItem(row)->text(column).toStdString());
+          EXPECT_EQ(list->topLevelItem(row)->toolTip(column), list->topLevelItem(row)->text(column))
+              << "the whole path under the pointer";
+        }
         shown.push_back(columns);
       }
+      // Long paths scroll rather than lose the end that tells the installations apart.
+      for (int column = 0; column < list->columnCount(); ++column)
+        EXPECT_GE(list->header()->sectionSize(column),
+                  static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column))
+            << "column " << column << " is cut";
       list->setCurrentItem(list->topLevelItem(1));
       accept ? dialog->accept() : dialog->reject();
     });
