@@ -17,6 +17,31 @@ SOURCES
   "${as_root[@]}" apt-get update -qq
 }
 
+# print_if_built PREFIX: a finished build (its ".complete" mark) is printed, marked used, and the
+# script ends there.
+print_if_built() {
+  if [[ -f "$1/.complete" ]]; then
+    touch "$1/.last-used"
+    echo "$1"
+    exit 0
+  fi
+}
+
+# build_once NAME PREFIX: one build at a time, whichever checkout starts it: the work folder is
+# removed and the prefix rewritten only under the lock this takes (held until the script ends).
+# A run that waited finds what the other one built, and ends there.
+build_once() {
+  local name=$1 prefix=$2
+  print_if_built "$prefix"
+  mkdir -p "$cache_root"
+  exec 9>"$cache_root/$name-mingw.lock"
+  if ! flock -n 9; then
+    echo "$name-mingw: another build is running; waiting for it" >&2
+    flock 9
+  fi
+  print_if_built "$prefix"
+}
+
 # prune_cached NAME KEEP_PREFIX KEEP_WORK DAYS: another branch may still use an older key, so a
 # cached build ("$cache_root/NAME-*-mingw-static-*") goes only once no run has used it for DAYS
 # days. Work folders left by a killed build go too: the caller holds the lock, so none is running.

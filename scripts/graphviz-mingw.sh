@@ -29,22 +29,7 @@ key=$( (printf '%s\n' "$graphviz_version" "$graphviz_source_version"
   cross_compiler_identity
   cat "$toolchain_file" "$recipe"/*) | sha256sum | cut -c1-12)
 prefix="$cache_root/graphviz-$graphviz_version-mingw-static-$key"
-print_if_built() {
-  if [[ -f "$prefix/.complete" ]]; then
-    touch "$prefix/.last-used"
-    echo "$prefix"
-    exit 0
-  fi
-}
-print_if_built
-
-mkdir -p "$cache_root"
-exec 9>"$cache_root/graphviz-mingw.lock"
-if ! flock -n 9; then
-  echo "graphviz-mingw: another build of Graphviz is running; waiting for it" >&2
-  flock 9
-fi
-print_if_built
+build_once graphviz "$prefix"
 
 work="$cache_root/graphviz-$graphviz_version-work-$key"
 rm -rf "$prefix" "$work"

@@ -48,24 +48,7 @@ configure_args=(
 key=$(printf '%s\n' "$qt_version" "$qt_source_version" "$compiler" "$compiler_packages" \
   "$toolchain" "${configure_args[@]}" | sha256sum | cut -c1-12)
 prefix="$cache_root/qt-$qt_version-mingw-static-$key"
-print_if_built() {
-  if [[ -f "$prefix/.complete" ]]; then
-    touch "$prefix/.last-used"
-    echo "$prefix"
-    exit 0
-  fi
-}
-print_if_built
-
-# One build at a time, whichever checkout starts it: the work folder is removed and the prefix
-# rewritten only under this lock. A run that waited finds the Qt the other one built.
-mkdir -p "$cache_root"
-exec 9>"$cache_root/qt-mingw.lock"
-if ! flock -n 9; then
-  echo "qt-mingw: another build of Qt is running; waiting for it" >&2
-  flock 9
-fi
-print_if_built
+build_once qt "$prefix"
 
 work="$cache_root/qt-$qt_version-work-$key"
 rm -rf "$prefix" "$work"

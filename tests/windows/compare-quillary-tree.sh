@@ -35,6 +35,16 @@ wine reg add "$key" /v "Main Directory" /t REG_SZ /d 'C:\Creatures\' /f /reg:32 
 wine reg add "$key" /v "Genetics Directory" /t REG_SZ /d 'C:\Creatures\Genetics\' /f /reg:32 >/dev/null
 
 status=0
+# Whether the two outputs are the same, said under the name WHAT.
+same() {
+  if cmp -s "$prefix/windows.out" "$prefix/linux.out"; then
+    echo "same: $1 ($(wc -l < "$prefix/linux.out") lines)"
+  else
+    echo "DIFFERENT: $1" >&2
+    diff "$prefix/linux.out" "$prefix/windows.out" | head -20 >&2
+    status=1
+  fi
+}
 # The Windows build's paths (C:\Creatures\...) as the Linux build's ($creatures/...).
 map_paths() { sed -e 's|C:\\Creatures|'"$creatures"'|g' -e 's|\\|/|g'; }
 for view in ancestors descendants; do
@@ -53,13 +63,7 @@ for view in ancestors descendants; do
       grep -q 'Норны/Zażółć gęślą jaźń/生物たち/ノルン.exp' "$prefix/windows.out" ||
         { echo "the Windows build lists no ノルン.exp in its folder" >&2; status=1; }
     fi
-    if cmp -s "$prefix/windows.out" "$prefix/linux.out"; then
-      echo "same: $view $format ($(wc -l < "$prefix/linux.out") lines)"
-    else
-      echo "DIFFERENT: $view $format" >&2
-      diff "$prefix/linux.out" "$prefix/windows.out" | head -20 >&2
-      status=1
-    fi
+    same "$view $format"
   done
 done
 if wine "$windows_tree" --file-names | grep -F 'outside.exp'; then
@@ -74,13 +78,7 @@ albian='Software\Gameware Development\Creatures 1\1.0'
 for root in HKLM HKCU; do
   wine reg add "$root\\$albian" /v "Main Directory" /t REG_SZ /d 'C:\Creatures\' /f /reg:32 >/dev/null
   wine "$windows_tree" --depth 0 > "$prefix/windows.out"
-  if cmp -s "$prefix/windows.out" "$prefix/linux.out"; then
-    echo "same: the current release's key in $root ($(wc -l < "$prefix/linux.out") lines)"
-  else
-    echo "DIFFERENT: the current release's key in $root" >&2
-    diff "$prefix/linux.out" "$prefix/windows.out" | head -5 >&2
-    status=1
-  fi
+  same "the current release's key in $root"
   wine reg delete "$root\\$albian" /f /reg:32 >/dev/null
 done
 wineserver -k

@@ -54,26 +54,14 @@ rm -f "$genetics"/mum1.gen "$genetics"/dad1.gen
 wine "$exe" >"$out/quillary.log" 2>&1 &
 quillary_pid=$!
 
-# The window of the given title, once it is up.
+# The window whose title is TITLE (with "starting", whose title starts with it), once it is up.
 window() {
-  local id
+  local title=$1 match=${2:-exact} id name
   for _ in $(seq 1 120); do
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
+    for id in $(xdotool search --onlyvisible --name "^$title" 2>/dev/null || true); do
       # xdotool's names match without regard to case; Wine has a hidden "quillary" window too.
-      if [[ "$(xdotool getwindowname "$id")" == "$1" ]]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.5
-  done
-  return 1
-}
-window_starting() {  # the first window whose title starts with the text given
-  local id
-  for _ in $(seq 1 60); do
-    for id in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null || true); do
-      if [[ "$(xdotool getwindowname "$id")" == "$1"* ]]; then
+      name=$(xdotool getwindowname "$id")
+      if [[ "$name" == "$title" || ($match == starting && "$name" == "$title"*) ]]; then
         echo "$id"
         return 0
       fi
@@ -104,7 +92,7 @@ xdotool mousemove --window "$main" 190 73 click 3
 sleep 1
 import -window root "$out/family-menu.png"
 xdotool mousemove_relative 30 12 click 1
-chart=$(window_starting "Family Chart of ") || fail "the family menu opened no chart"
+chart=$(window "Family Chart of " starting) || fail "the family menu opened no chart"
 sleep 1
 import -window root "$out/chart.png"
 echo "the chart is open: $out/chart.png"
@@ -145,7 +133,7 @@ echo "the family tree was saved as C:\Семья.ged: $(grep -c '^0 @I' "$export
 # Browse... opens the system's folder picker (Wine's own dialog, not Qt's; Wine titles it
 # "Select Folder"); Escape leaves it. The tree has the focus since its menu; Browse... is next.
 press "$main" Tab space
-picker=$(window_starting "Select ") || fail "Browse... opened no folder picker"
+picker=$(window "Select " starting) || fail "Browse... opened no folder picker"
 sleep 1
 import -window root "$out/browse.png"
 echo "the folder picker is open: $out/browse.png"
