@@ -35,6 +35,7 @@ class AncestorView {
   std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
     return positions_.Find(record);
   }
+  std::size_t RecordCount() const { return entries_.size(); }
 
  private:
   static constexpr std::uint32_t kNoItem = UINT32_MAX - 1;  // no item at all (own parent)

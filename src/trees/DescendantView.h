@@ -26,6 +26,7 @@ class DescendantView {
   std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
     return positions_.Find(record);
   }
+  std::size_t RecordCount() const { return labels_.size(); }
 
  private:
   ChildIndex children_;

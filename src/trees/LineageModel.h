@@ -63,6 +63,13 @@ class LineageModel {
   // when next asked for. False, and nothing forgotten, when other items were made after them,
   // and for the root.
   bool ForgetChildren(Item item);
+  // Whether the items beneath `item`, at every depth, are the same wherever in the tree an
+  // item of its record stands. They are unless its record is on a loop (it leads, through its
+  // parents or children, back to itself): then the loop cut depends on the path above. A
+  // printer may reuse what it printed beneath another item of the same record.
+  bool SameBeneathEverywhere(Item item);
+  // How many records the view shows: their positions are below it.
+  std::size_t RecordCount() const;
   // How many items have been made so far, the root included.
   std::size_t MadeCount() const { return items_.size(); }
 
@@ -79,11 +86,13 @@ class LineageModel {
     bool repeat = false;  // its record is on its own path: shown, not descended into
   };
   bool OnPath(Item item, std::uint32_t position) const;
+  void FindRecordsOnLoops();
 
   std::unique_ptr<AncestorView> ancestors_;  // one of the two
   std::unique_ptr<DescendantView> descendants_;
   std::vector<std::string> topLabels_;  // made once, before any item points into it
   std::vector<Node> items_;
+  std::vector<std::uint8_t> onLoop_;  // by position; made when first asked for
 };
 
 }  // namespace quillary

@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <tuple>
 
 #include "Arguments.h"
 #include "DemoInstallation.h"
+#include "TreePrinter.h"
 #include "catalogue/CatalogueLoad.h"
 #include "catalogue/GameInstallation.h"
 #include "platform/files/FileSystem.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
+#include "testing/Catalogue.h"
 #include "testing/EagerViews.h"
 #include "testing/Installations.h"
 #include "testing/MemoryRegistry.h"
@@ -71,19 +75,31 @@ std::string WindowTree(std::string mainDir, bool descendants, bool fileNames) {
 }
 
 // The same tree in the companion's JSON form: one item a line, its closing brackets at the end
-// of its last descendant's line.
-std::string Json(const MemoryTree& tree) {
+// of its last descendant's line; items more than `maxDepth` levels below the top left out.
+std::string Json(const MemoryTree& tree, std::size_t maxDepth = tree_tool::kAllLevels) {
   std::string out = "[";
-  std::function<void(std::size_t, bool)> item = [&](std::size_t i, bool first) {
+  std::function<void(std::size_t, bool, std::size_t)> item = [&](std::size_t i, bool first,
+                                                                 std::size_t depth) {
     const auto& it = tree.items()[i];
     out += first ? "\n" : ",\n";
     out += "{\"label\":\"" + it.label + "\",\"picture\":" + std::to_string(it.picture) +
            ",\"children\":[";
-    for (std::size_t k = 0; k < it.children.size(); ++k) item(it.children[k], k == 0);
+    for (std::size_t k = 0; depth < maxDepth && k < it.children.size(); ++k)
+      item(it.children[k], k == 0, depth + 1);
     out += "]}";
   };
-  for (std::size_t k = 0; k < tree.topLevel().size(); ++k) item(tree.topLevel()[k], k == 0);
+  for (std::size_t k = 0; k < tree.topLevel().size(); ++k) item(tree.topLevel()[k], k == 0, 0);
   return out + "\n]\n";
+}
+
+// The lines of a text tree at most `maxDepth` levels below the top.
+std::string TextToDepth(const std::string& all, std::size_t maxDepth) {
+  std::string kept;
+  std::istringstream lines(all);
+  for (std::string line; std::getline(lines, line);)
+    if (maxDepth == tree_tool::kAllLevels || line.find_first_not_of(' ') <= 2 * maxDepth)
+      kept += line + "\n";
+  return kept;
 }
 
 class QuillaryTreeTest : public ::testing::Test {
@@ -154,14 +170,74 @@ TEST_F(QuillaryTreeTest, TextKeepsEachLabelOnItsLine) {
 TEST_F(QuillaryTreeTest, DepthPrintsThatManyLevelsBelowTheTop) {
   const std::string all = WindowTree(mainDir, false, false);
   for (const std::size_t depth : {0u, 1u, 3u}) {
-    // The full tree's lines of at most `depth` levels of indent.
-    std::string expected;
-    std::istringstream lines(all);
-    for (std::string line; std::getline(lines, line);)
-      if (line.find_first_not_of(' ') <= 2 * depth) expected += line + "\n";
     const Outcome run = Tree({"--depth", std::to_string(depth), mainDir}, registry);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, expected) << depth;
+    EXPECT_EQ(run.out, TextToDepth(all, depth)) << depth;
+  }
+}
+
+// The printer copies what it printed beneath a record to the record's later items, where the
+// record is on no loop. Here the labels are long, so that what stands beneath a record is
+// worth keeping, and records on loops stand at several places, cut differently at each: B
+// (on the loop A-B) is cut below A beneath C, and below B beneath D. E leads into the loop
+// from outside it. Then random worlds: generations whose parents are older, and now and then
+// a younger one, which makes a loop.
+TEST(TreePrinter, CopiesPrintAsTheOracleWithLoopsAtEveryDepth) {
+  const std::string pad(60, 'x');
+  auto name = [&](const std::string& n) { return n + pad; };
+  std::vector<std::vector<support::Creature>> worlds = {{
+      {name("A"), "1AAA", "2BBB", "6FFF"},
+      {name("B"), "2BBB", "1AAA", "7GGG"},
+      {name("C"), "3CCC", "1AAA", "x"},
+      {name("D"), "4DDD", "2BBB", "y"},
+      {name("E"), "5EEE", "1AAA", "2BBB"},
+      {name("F"), "6FFF", "8HHH", "9III"},
+      {name("G"), "7GGG", "8HHH", "9III"},
+      {name("H"), "8HHH", "m", "d"},
+      {name("I"), "9III", "m", "d"},
+      {name("J"), "0JJJ", "5EEE", "4DDD"},
+  }};
+  std::mt19937 random(24);
+  for (int round = 0; round < 12; ++round) {
+    constexpr int kGenerations = 6, kPerGeneration = 5;
+    auto id = [](int g, int i) { return 'g' + std::to_string(g) + std::to_string(i); };
+    std::vector<support::Creature> world;
+    for (int g = 0; g < kGenerations; ++g) {
+      for (int i = 0; i < kPerGeneration; ++i) {
+        auto parent = [&] {
+          const int from = random() % 12 == 0 ? kGenerations - 1 : std::max(g - 1, 0);
+          return g == 0 && from == 0 ? std::string("none") : id(from, random() % kPerGeneration);
+        };
+        world.push_back({name(id(g, i)), id(g, i), parent(), parent(), "/w/" + id(g, i) + ".exp"});
+      }
+    }
+    std::shuffle(world.begin(), world.end(), random);
+    worlds.push_back(std::move(world));
+  }
+  for (std::size_t w = 0; w < worlds.size(); ++w) {
+    support::Catalogue catalogue(worlds[w]);
+    for (const bool descendants : {false, true}) {
+      for (const bool fileNames : {false, true}) {
+        const MemoryTree oracle = descendants ? support::DescendantTree(catalogue.head, fileNames)
+                                              : support::AncestorTree(catalogue.head, fileNames);
+        const std::string text = oracle.Render(false);
+        for (const std::size_t depth : {tree_tool::kAllLevels, std::size_t{2}, std::size_t{4}}) {
+          for (const auto form : {tree_tool::TreeForm::kText, tree_tool::TreeForm::kJson}) {
+            LineageModel model(catalogue.head,
+                               descendants ? LineageView::kDescendants : LineageView::kAncestors,
+                               fileNames);
+            std::FILE* out = std::tmpfile();
+            EXPECT_TRUE(tree_tool::PrintLineage(model, out, form, depth));
+            EXPECT_EQ(Contents(out), form == tree_tool::TreeForm::kText ? TextToDepth(text, depth)
+                                                                        : Json(oracle, depth))
+                << "world " << w << (descendants ? " descendants" : " ancestors")
+                << (fileNames ? " with file names" : "") << " to depth " << depth
+                << (form == tree_tool::TreeForm::kText ? " as text" : " as JSON");
+          }
+        }
+      }
+    }
+    if (::testing::Test::HasFailure()) break;
   }
 }
 
