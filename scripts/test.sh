@@ -52,7 +52,9 @@ qt_windows=$(bash scripts/qt-mingw.sh | tail -n 1)
 graphviz_windows=$(bash scripts/graphviz-mingw.sh | tail -n 1)
 
 echo "== Windows build (mingw-w64), its tests, quillary-tree.exe and the window run under Wine"
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# The tests named: the README's build of the Windows program alone turns them off in the same
+# folder, and ctest would then run the test programs that an earlier build left there.
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_TESTS=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUILLARY_WERROR=ON \
   -DQUILLARY_GUI=ON -DQUILLARY_CHART=ON -DCMAKE_PREFIX_PATH="$qt_windows;$graphviz_windows" \
   -DQT_HOST_PATH=/usr \
