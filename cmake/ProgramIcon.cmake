@@ -2,7 +2,8 @@
 # XPM pixel art by tools/icon/XpmToIco.cpp, and its version resource (src/qt/resources/quillary.rc.in).
 enable_language(RC)
 
-set(QUILLARY_XPM_TO_ICO_SOURCE ${PROJECT_SOURCE_DIR}/tools/icon/XpmToIco.cpp)
+set(QUILLARY_XPM_TO_ICO_SOURCES ${PROJECT_SOURCE_DIR}/tools/icon/XpmToIco.cpp
+                                ${PROJECT_SOURCE_DIR}/tools/icon/PixelArt.cpp)
 if(CMAKE_CROSSCOMPILING)
   # The converter runs where the build runs, so it is built by that machine's compiler.
   find_program(QUILLARY_HOST_CXX NAMES c++ g++ clang++ REQUIRED
@@ -11,8 +12,8 @@ if(CMAKE_CROSSCOMPILING)
   add_custom_command(
     OUTPUT ${QUILLARY_XPM_TO_ICO}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/host
-    COMMAND ${QUILLARY_HOST_CXX} -std=c++20 -O1 -o ${QUILLARY_XPM_TO_ICO} ${QUILLARY_XPM_TO_ICO_SOURCE}
-    DEPENDS ${QUILLARY_XPM_TO_ICO_SOURCE}
+    COMMAND ${QUILLARY_HOST_CXX} -std=c++20 -O1 -o ${QUILLARY_XPM_TO_ICO} ${QUILLARY_XPM_TO_ICO_SOURCES}
+    DEPENDS ${QUILLARY_XPM_TO_ICO_SOURCES} ${PROJECT_SOURCE_DIR}/tools/icon/PixelArt.h
     COMMENT "Building the icon converter for the build machine")
 else()
   set(QUILLARY_XPM_TO_ICO xpm-to-ico)  # tools/icon
