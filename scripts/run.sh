@@ -3,8 +3,10 @@
 # build makes in build/demo-prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only what building and running need: the tests' tools are scripts/test.sh's.
+bash scripts/setup.sh --run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLARY_TESTS=OFF \
+  -DQUILLARY_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 
 export WINEPREFIX="$PWD/build/demo-prefix"

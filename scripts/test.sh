@@ -26,8 +26,9 @@ export QUILLARY_REQUIRE_REAL_EXP=1
 export QUILLARY_REQUIRE_CLIENTS=1
 
 echo "== g++ build and tests"
+# The tests and benchmarks named, since scripts/run.sh builds the same folder without them.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
-  -DQUILLARY_WERROR=ON >/dev/null
+  -DQUILLARY_WERROR=ON -DQUILLARY_TESTS=ON -DQUILLARY_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -35,6 +36,9 @@ echo "== g++ Release build, as the README builds the package, warnings as errors
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
   -DQUILLARY_WERROR=ON >/dev/null
 cmake --build build-release -j "$jobs"
+
+echo "== the Debian package: lintian, the desktop entry, the metadata, unpacked and run"
+bash scripts/check-package.sh build-release
 
 echo "== clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -63,4 +67,8 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLARY_TESTS
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure
 cmake --build build-windows --target package >/dev/null
-ls -l build-windows/quillary-*-windows-x64.zip
+zip=$(ls build-windows/quillary-*-windows-x64.zip)
+# The two programs and the README that says what they are, nothing else.
+[[ $(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ') == "README.txt quillary-tree.exe quillary.exe " ]] ||
+  { echo "$zip holds: $(unzip -Z1 "$zip")" >&2; exit 1; }
+ls -l "$zip"

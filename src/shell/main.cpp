@@ -1,4 +1,9 @@
 #include <QApplication>
+#include <cstdio>
+#include <string_view>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "qt/DialogBuilder.h"
 #include "shell/CLineageApp.h"
@@ -7,7 +12,25 @@
 // root, where the machine's own disk is handed to everything else.
 static quillary::CLineageApp theApp(quillary::files::HostFileSystem());
 
+namespace {
+
+// `quillary --version` answers before any window or display is needed. On Windows the program
+// has no console of its own: the answer goes to the one it was started from, or into the pipe
+// or file its output was sent to.
+int PrintVersion() {
+#ifdef _WIN32
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
+    std::freopen("CONOUT$", "w", stdout);
+#endif
+  const bool written = std::fputs("quillary " QUILLARY_VERSION "\n", stdout) >= 0;
+  return written && std::fflush(stdout) == 0 ? 0 : 3;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") return PrintVersion();
   QApplication application(argc, argv);
   quillary::qt::MendFallbackFonts();
   theApp.InitInstance();

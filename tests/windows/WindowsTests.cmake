@@ -77,6 +77,15 @@ if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_GUI AND QUILLARY_LINUX_MA
   set_tests_properties(windows_window_under_wine PROPERTIES TIMEOUT 300)
 endif()
 
+# Both programs answer --version under Wine, the window without a display.
+if(CMAKE_CROSSCOMPILING AND QUILLARY_WINE AND QUILLARY_GUI)
+  add_test(NAME windows_versions
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/check-versions.sh ${QUILLARY_WINE}
+                   $<TARGET_FILE:quillary> $<TARGET_FILE:quillary-tree> ${PROJECT_VERSION})
+  set_tests_properties(windows_versions PROPERTIES FIXTURES_REQUIRED windows_prefix TIMEOUT 120
+    ENVIRONMENT "WINEPREFIX=${prefix};WINEDEBUG=-all")
+endif()
+
 # The window's own tests, offscreen, under Wine; its icon and version, and both programs'
 # manifests.
 if(QUILLARY_GUI)
