@@ -32,8 +32,10 @@ for the game's Hatchery. A family chart draws a creature's ancestors and
 descendants, and the population can be exported as GEDCOM or as a Graphviz
 graph.
 
-The game runs under Wine: Quillary finds it through the Wine prefix's
-registry. The command quillary-tree prints the same trees for scripts.")
+The game runs under Wine: Quillary finds it through the registry of plain
+Wine's prefix and of the launchers' (Steam's Proton, Lutris, Bottles,
+PlayOnLinux, Heroic, CrossOver). The command quillary-tree prints the same
+trees for scripts.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
