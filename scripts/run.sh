@@ -5,8 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only what building and running need: the tests' tools are scripts/test.sh's.
 bash scripts/setup.sh --run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLARY_TESTS=OFF \
-  -DQUILLARY_BENCH=OFF >/dev/null
+# A new build folder without the tests and benchmarks, whose libraries need the tests' tools. One
+# that scripts/test.sh made keeps them: turned off, they would not be rebuilt, and a later ctest
+# in it would run the test programs left there from before.
+options=()
+[[ -f build/CMakeCache.txt ]] || options=(-DQUILLARY_TESTS=OFF -DQUILLARY_BENCH=OFF)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build build -j "$(nproc)"
 
 export WINEPREFIX="$PWD/build/demo-prefix"
