@@ -30,6 +30,9 @@ ChildIndex::ChildIndex(const CreatureRecord* first) {
 }
 
 RecordPositions::RecordPositions(const CreatureRecord* first) {
+  std::size_t count = 0;  // the map made to its size at once: no growing, record by record
+  for (const CreatureRecord* r = first; r; r = r->pNext) ++count;
+  positions_.reserve(count);
   std::uint32_t position = 0;
   for (const CreatureRecord* r = first; r; r = r->pNext) positions_.emplace(r, position++);
 }

@@ -110,6 +110,7 @@ class SubtreeMemo {
   struct Lines {
     std::string bytes;                   // kStretch bytes beyond the last line, for the stretches
     std::vector<std::uint32_t> lengths;  // of the text's lines; none kept for JSON
+    std::size_t indent = 0;              // the spaces that begin each line, at the least
   };
   // For a view of `records` records, printed `depths` levels deep below the top (1 when the
   // depth is not limited: what stands beneath a record is then the same at every depth).
@@ -123,26 +124,39 @@ class SubtreeMemo {
     if (slots_.empty()) return std::nullopt;
     return std::size_t{position} * depths_ + (depths_ == 1 ? 0 : depth);
   }
-  const Lines* Find(std::size_t key) const {
+  Lines* Find(std::size_t key) {
     const std::uint32_t slot = slots_[key];
     return slot == kNone ? nullptr : &kept_[slot];
   }
-  // Keeps `bytes` under `key`; `indent` spaces are taken off each line first.
+  // Keeps `bytes` under `key`: text lines that each begin with `indent` spaces at least, or
+  // JSON (no indent).
   void Keep(std::size_t key, std::string_view bytes, std::size_t indent) {
     if (bytes.size() < kSmallest || bytes.size() > kLargest || used_ + bytes.size() > kBudget)
       return;
     Lines& lines = kept_.emplace_back();
     lines.bytes.reserve(bytes.size() + kStretch);
-    if (indent == 0) lines.bytes = bytes;
+    lines.bytes = bytes;
+    lines.bytes.append(kStretch, ' ');
+    lines.indent = indent;
     for (std::size_t at = 0; indent > 0 && at < bytes.size();) {
       const std::size_t end = bytes.find('\n', at) + 1;
-      lines.bytes.append(bytes.substr(at + indent, end - at - indent));
-      lines.lengths.push_back(static_cast<std::uint32_t>(end - at - indent));
+      lines.lengths.push_back(static_cast<std::uint32_t>(end - at));
       at = end;
     }
-    lines.bytes.append(kStretch, ' ');
     used_ += lines.bytes.size() + 4 * lines.lengths.size();
     slots_[key] = static_cast<std::uint32_t>(kept_.size() - 1);
+  }
+  // Keeps `lines` again as `bytes`, the same lines each begun with `indent` spaces, more than
+  // before, when the budget allows.
+  void Deepen(Lines& lines, std::string_view bytes, std::size_t indent) {
+    const std::size_t more = bytes.size() + kStretch - lines.bytes.size();
+    if (used_ + more > kBudget) return;
+    used_ += more;
+    lines.bytes.assign(bytes);
+    lines.bytes.append(kStretch, ' ');
+    for (std::uint32_t& length : lines.lengths)
+      length += static_cast<std::uint32_t>(indent - lines.indent);
+    lines.indent = indent;
   }
 
  private:
@@ -154,34 +168,56 @@ class SubtreeMemo {
   std::size_t used_ = 0;
 };
 
-// Kept lines written again, each with `indent` spaces before it.
-bool WriteIndented(BlockWriter& writer, const SubtreeMemo::Lines& lines, std::size_t indent) {
+// `size` bytes copied from `from` to `to`, in a fixed stretch when they fit one: both may be
+// read and written past their end, as far as SubtreeMemo::kStretch.
+inline void CopyStretch(char* to, const char* from, std::size_t size) {
+  constexpr std::size_t kStretch = SubtreeMemo::kStretch;
+  if (size <= kStretch / 2) {
+    std::memcpy(to, from, kStretch / 2);
+  } else if (size <= kStretch) {
+    std::memcpy(to, from, kStretch);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
+// Kept lines written again, each begun with `indent` spaces where they had lines.indent: as
+// they are when these are the same (the usual case, as a record stands mostly at one depth),
+// else line by line, with spaces added or taken off.
+bool WriteIndented(BlockWriter& writer, SubtreeMemo& memo, SubtreeMemo::Lines& lines,
+                   std::size_t indent) {
   constexpr std::size_t kStretch = SubtreeMemo::kStretch;
   const std::string_view bytes(lines.bytes.data(), lines.bytes.size() - kStretch);
-  if (indent == 0) return writer.Write(bytes);
+  if (indent == lines.indent) return writer.Write(bytes);
+  const char* from = bytes.data();
+  if (indent < lines.indent) {
+    const std::size_t cut = lines.indent - indent;
+    char* at = writer.Room(bytes.size() + kStretch);
+    for (const std::uint32_t length : lines.lengths) {
+      CopyStretch(at, from + cut, length - cut);
+      at += length - cut;
+      from += length;
+    }
+    return writer.End(at);
+  }
   static constexpr char kSpaces[kStretch + 1] =
       "                                                                ";
-  char* at = writer.Room(bytes.size() + indent * lines.lengths.size() + kStretch);
-  const char* from = bytes.data();
+  const std::size_t add = indent - lines.indent;
+  char* const start = writer.Room(bytes.size() + add * lines.lengths.size() + kStretch);
+  char* at = start;
   for (const std::uint32_t length : lines.lengths) {
-    if (indent <= kStretch / 2) {
-      std::memcpy(at, kSpaces, kStretch / 2);
-    } else if (indent <= kStretch) {
-      std::memcpy(at, kSpaces, kStretch);
+    if (add <= kStretch) {
+      CopyStretch(at, kSpaces, add);
     } else {
-      std::memset(at, ' ', indent);
+      std::memset(at, ' ', add);
     }
-    at += indent;
-    if (length <= kStretch / 2) {
-      std::memcpy(at, from, kStretch / 2);
-    } else if (length <= kStretch) {
-      std::memcpy(at, from, kStretch);
-    } else {
-      std::memcpy(at, from, length);
-    }
-    at += length;
+    CopyStretch(at + add, from, length);
+    at += add + length;
     from += length;
   }
+  // A record stands more often deeper than shallower (an ancestry, or a family, doubles at
+  // each level): what was kept is kept again with the deeper indent, which is copied as it is.
+  memo.Deepen(lines, {start, static_cast<std::size_t>(at - start)}, indent);
   return writer.End(at);
 }
 
@@ -191,7 +227,7 @@ bool PrintLineage(LineageModel& model, std::FILE* out, TreeForm form, std::size_
   BlockWriter writer(out);
   const bool json = form == TreeForm::kJson;
   // With no limit on the depth, what stands beneath a record is the same at every depth (text
-  // is kept without its indent); with one, it depends on the depth. A record has one item at
+  // but for its indent); with one, it depends on the depth. A record has one item at
   // the top level, so beneath those only the former can be reused.
   const bool sameAtEveryDepth = maxDepth == kAllLevels;
   if (json) writer.End(Put(writer.Room(1), "["));
@@ -283,9 +319,9 @@ bool PrintLineage(LineageModel& model, std::FILE* out, TreeForm form, std::size_
                          ? memo.Key(*model.RecordPosition(item), depth)
                          : std::nullopt;
     if (key) {
-      if (const SubtreeMemo::Lines* lines = memo.Find(*key)) {
+      if (SubtreeMemo::Lines* lines = memo.Find(*key)) {
         // Printed before: the same lines again, and the item is closed.
-        if (!WriteIndented(writer, *lines, json ? 0 : 2 * depth + 2)) break;
+        if (!WriteIndented(writer, memo, *lines, json ? 0 : 2 * depth + 2)) break;
         giveUpTooLarge();
         if (json) writer.End(Put(writer.Room(2), "]}"));
         first = false;
