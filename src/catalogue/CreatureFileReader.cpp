@@ -1,6 +1,7 @@
 #include "catalogue/CreatureFileReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,19 +29,40 @@ bool MarkerAt(const unsigned char* m) {
          std::memcmp(m + 24, "wee", 3) == 0;
 }
 
+// The first `byte` in [from, to), or null. Most of a load is this search: a real export's marker
+// lies some 80 KB in. The C library's memchr is the fastest there is where it is vectorized, as
+// glibc's is; the Windows build's comes from the C runtime DLL, which under Wine is a loop of
+// single bytes that cost more than all the rest of a load, so there eight bytes are tested at
+// once, with the classic test for a zero byte in a word.
+const unsigned char* FindByte(const unsigned char* from, const unsigned char* to,
+                              unsigned char byte) {
+#ifdef _WIN32
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const std::uint64_t pattern = kOnes * byte;
+  while (to - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    word ^= pattern;  // a zero byte where `byte` is
+    if ((word - kOnes) & ~word & kHighs) break;
+    from += 8;
+  }
+#endif
+  return static_cast<const unsigned char*>(
+      std::memchr(from, byte, static_cast<std::size_t>(to - from)));
+}
+
 }  // namespace
 
 std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned char> bytes) {
   // Shorter than this, no marker fits behind the identifiers.
   if (bytes.size() < kMarkerSearchStart + kMarkerSpan) return std::nullopt;
 
-  // Candidate positions are found by their first word, "ras", with memchr on its first byte.
+  // Candidate positions are found by their first word, "ras", by its first byte.
   const unsigned char* const begin = bytes.data();
   const unsigned char* const lastStart = begin + bytes.size() - kMarkerSpan;
   const unsigned char* m = begin + kMarkerSearchStart;
   while (m <= lastStart) {
-    m = static_cast<const unsigned char*>(
-        std::memchr(m, 'r', static_cast<std::size_t>(lastStart - m) + 1));
+    m = FindByte(m, lastStart + 1, 'r');
     if (!m) return std::nullopt;
     if (m[1] == 'a' && m[2] == 's' && MarkerAt(m)) break;
     ++m;

@@ -128,6 +128,21 @@ TEST(ParseCreatureFile, Cases) {
   }
 }
 
+// The search goes a word at a time on some platforms: the marker is found at every place in a
+// word, near the start and as far in as a real export's, behind bytes that begin it falsely.
+TEST(ParseCreatureFile, FindsTheMarkerAtEveryPlaceInAWord) {
+  for (const std::size_t from : {std::size_t{2151}, std::size_t{83000}}) {
+    for (std::size_t offset = from; offset < from + 17; ++offset) {
+      auto b = Bytes({.name = "Here", .markerOffset = offset});
+      if (offset - 12 >= 2151) std::memcpy(&b[offset - 12], "rasr", 4);
+      if (offset - 1 >= 2151) b[offset - 1] = 'r';
+      const auto fields = ParseCreatureFile(b);
+      ASSERT_TRUE(fields) << offset;
+      EXPECT_EQ(fields->name, "Here") << offset;
+    }
+  }
+}
+
 TEST(ParseCreatureFile, IdentifiersAreRawBytesEndedByZero) {
   auto b = Bytes({.genomeId = "1ABC", .motherId = "mum1", .fatherId = "", .name = "x"});
   const unsigned char early[] = {0x41, 0x42, 0x00, 0x44};
