@@ -202,6 +202,7 @@ class FakeServer {
     ::close(release_[0]);
     ::close(release_[1]);
   }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -239,37 +240,66 @@ TEST_F(PrefixTest, ServerFoundWhereUpstreamAndDebianWineKeepIt) {
   }
 }
 
-// A server is also known by its process: a wineserver of the prefix's owner whose working
-// directory is named after the prefix, wherever that directory lies. A directory the host does
-// not have is a sandbox's: the server runs, out of reach.
+// A server is also known by its process: a wineserver of the prefix's owner that holds the lock
+// of a directory named after the prefix, through a file it keeps open, wherever that directory
+// lies. A directory the host does not have is a sandbox's: the server runs, out of reach. A
+// wineserver that only sits in the directory or has the lock open without holding it (one
+// waiting for it, one that lost the race, one killed a moment ago) is no server.
 TEST_F(PrefixTest, ServerFoundByItsProcessWhateverItsTmpdir) {
   MakePrefix();
   const fs::path processes = dir / "proc";
   options.servers.processes = processes;
   const fs::path elsewhere = dir / "some other tmpdir";
   const fs::path serverDir = ServerDirectory(elsewhere, prefix, true);
-  fs::create_directories(serverDir);
+  const fs::path otherPrefixDir = serverDir.parent_path() / "server-1-2";
+  // Where a sandbox's server keeps its lock, as its process's open file reaches it; the path
+  // that file names (relative here) is not the host's.
+  const fs::path sandboxLock = fs::path("sandbox/tmp/.wine-0") / serverDir.filename() / "lock";
+  const fs::path sandboxSide = dir / "sandbox side";
+  FakeServer server(serverDir / "lock"), other(otherPrefixDir / "lock"),
+      sandboxed(sandboxSide / sandboxLock);
   struct Case {
     const char* what;
+    pid_t pid;
     std::string comm;
     fs::path cwd;
+    fs::path lockLink;  // what its open file names; none when empty
     wine::ServerState state;
     std::optional<fs::path> temporaryDirectory;
   };
   const std::vector<Case> cases = {
-      {"a server under another TMPDIR", "wineserver64\n", serverDir, wine::ServerState::kRunning,
-       elsewhere},
-      {"a sandbox's server", "wineserver\n", fs::path("/tmp/.wine-0") / serverDir.filename(),
+      {"a server under another TMPDIR", server.pid(), "wineserver64\n", serverDir,
+       serverDir / "lock", wine::ServerState::kRunning, elsewhere},
+      {"a server saving the registry, in the prefix meanwhile", server.pid(), "wineserver\n",
+       prefix, serverDir / "lock", wine::ServerState::kRunning, elsewhere},
+      {"a sandbox's server", sandboxed.pid(), "wineserver\n", "/tmp/.wine-0", sandboxLock,
        wine::ServerState::kRunning, std::nullopt},
-      {"another program there", "services.exe\n", serverDir, wine::ServerState::kStopped,
-       std::nullopt},
-      {"another prefix's server", "wineserver\n", serverDir.parent_path() / "server-1-2",
+      {"a wineserver waiting for the lock", 4242, "wineserver\n", serverDir, serverDir / "lock",
        wine::ServerState::kStopped, std::nullopt},
+      {"a wineserver killed a moment ago",
+       4242,
+       "wineserver\n",
+       serverDir,
+       {},
+       wine::ServerState::kStopped,
+       std::nullopt},
+      {"another program there", server.pid(), "services.exe\n", serverDir, serverDir / "lock",
+       wine::ServerState::kStopped, std::nullopt},
+      {"another prefix's server", other.pid(), "wineserver\n", otherPrefixDir,
+       otherPrefixDir / "lock", wine::ServerState::kStopped, std::nullopt},
   };
   for (const auto& c : cases) {
     fs::remove_all(processes);
-    WriteText(processes / "4242" / "comm", c.comm);
-    fs::create_directory_symlink(c.cwd, processes / "4242" / "cwd");
+    const fs::path process = processes / std::to_string(c.pid);
+    WriteText(process / "comm", c.comm);
+    fs::create_directory_symlink(c.cwd, process / "cwd");
+    fs::create_directories(process / "fd");
+    if (c.lockLink.is_relative() && !c.lockLink.empty()) {
+      // Resolved beside the link, as the kernel resolves the process's file in its own namespace.
+      fs::create_directories(process / "fd" / c.lockLink.parent_path());
+      fs::create_symlink(sandboxSide / c.lockLink, process / "fd" / c.lockLink);
+    }
+    if (!c.lockLink.empty()) fs::create_symlink(c.lockLink, process / "fd" / "6");
     const auto probe = Registry().ProbeServer();
     EXPECT_EQ(probe.state, c.state) << c.what;
     EXPECT_EQ(probe.temporaryDirectory, c.temporaryDirectory) << c.what;

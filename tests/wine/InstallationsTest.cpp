@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "catalogue/Installations.h"
 #include "platform/wine/WinePrefixRegistry.h"
 #include "platform/wine/WineRegistryFile.h"
@@ -48,7 +45,8 @@ std::string InFile(const fs::path& file, RegistryRoot root, std::string_view key
   return value ? value->text : "(no value)";
 }
 
-// The wine servers running for `prefix`, as the processes' working directories show them.
+// The wine servers running for `prefix`: the wineservers that keep its directory's lock file
+// open (their working directory is the prefix while they save the registry).
 int ServersOf(const fs::path& prefix) {
   struct stat st {};
   if (::stat(prefix.c_str(), &st) != 0) return 0;
@@ -60,7 +58,14 @@ int ServersOf(const fs::path& prefix) {
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     const std::string comm = ReadText(entry.path() / "comm");
     if (!comm.starts_with("wineserver")) continue;
-    if (fs::read_symlink(entry.path() / "cwd", error).filename() == name) ++count;
+    std::error_code fdError;
+    for (const auto& fd : fs::directory_iterator(entry.path() / "fd", fdError)) {
+      const fs::path file = fs::read_symlink(fd.path(), fdError);
+      if (file.filename() == "lock" && file.parent_path().filename() == name) {
+        ++count;
+        break;
+      }
+    }
   }
   return count;
 }
@@ -189,17 +194,17 @@ TEST_F(LauncherHomesTest, KeysAreAskedOfARunningServerInBothRoots) {
   auto laid = homes.Add(Launcher::kPlainWine, home);
   auto& prefix = homes.PrefixOf(laid);
   prefix.StartServer();
+  // HKEY_CURRENT_USER's file as the server read it; it never reads it again.
+  const std::string userReg = ReadText(prefix.path() / "user.reg");
   const std::string current = "HKCU\\" + std::string(kAlbianYearsGameKey);
   ASSERT_TRUE(prefix.Reg({"delete", "HKLM\\Software\\Millennium Interactive", "/f", "/reg:32"}));
   ASSERT_TRUE(prefix.Reg({"add", current, "/v", "Main Directory", "/t", "REG_SZ", "/d",
                           "C:\\GOG Games\\Creatures\\", "/f"}));
   ASSERT_TRUE(prefix.Reg({"add", "HKCU\\" + std::string(kAlbianYearsKeys) + "\\Hatchery\\1.0", "/v",
                           "Eggstra", "/t", "REG_SZ", "/d", "xxxxxx", "/f"}));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_EQ(InFile(prefix.path() / "user.reg", RegistryRoot::kCurrentUser, kAlbianYearsGameKey,
-                   "Main Directory"),
-            "(no key)")
-      << "the server has not saved it yet";
+  // Whatever the server saved meanwhile (it saves every 30 s), the file goes back to what it
+  // read: the keys above are the running server's alone, and its save at the end writes them.
+  support::WriteText(prefix.path() / "user.reg", userReg);
   auto found = FindIn(home);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].game.release, GameRelease::kAlbianYears);

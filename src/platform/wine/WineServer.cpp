@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -43,19 +44,28 @@ class FileDescriptor final {
   int fd_;
 };
 
-// The state of the server whose directory is `directory`.
-ServerState LockState(const fs::path& directory) {
-  FileDescriptor fd(::open((directory / "lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+// Whether someone holds the write lock on byte 0 of `lockFile`, and who.
+struct LockProbe {
+  ServerState state = ServerState::kStopped;
+  pid_t holder = 0;
+};
+
+LockProbe ProbeLock(const fs::path& lockFile) {
+  FileDescriptor fd(::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0)
-    return errno == ENOENT || errno == ENOTDIR ? ServerState::kStopped : ServerState::kUnknown;
+    return {errno == ENOENT || errno == ENOTDIR ? ServerState::kStopped : ServerState::kUnknown};
   struct flock query {};
   query.l_type = F_WRLCK;
   query.l_whence = SEEK_SET;
   query.l_start = 0;
   query.l_len = 1;
-  if (::fcntl(fd.get(), F_GETLK, &query) != 0) return ServerState::kUnknown;
-  return query.l_type == F_UNLCK ? ServerState::kStopped : ServerState::kRunning;
+  if (::fcntl(fd.get(), F_GETLK, &query) != 0) return {ServerState::kUnknown};
+  if (query.l_type == F_UNLCK) return {};
+  return {ServerState::kRunning, query.l_pid};
 }
+
+// The state of the server whose directory is `directory`.
+ServerState LockState(const fs::path& directory) { return ProbeLock(directory / "lock").state; }
 
 // The name of Debian's per-prefix directory, as the prefix's file "wineserver" keeps it.
 std::optional<std::string> DebianDirectoryName(files::FileSystem& files, const fs::path& prefix,
@@ -80,15 +90,21 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 // A process of `uid` that runs a wine server (Wine's own builds name it wineserver,
-// wineserver64 or wineserver32) with a working directory named `name`: where that directory
-// is. A server in another mount namespace (a sandbox) names a directory that the host does not
-// have; `reachable` says whether the host's path is the server's own directory.
+// wineserver64 or wineserver32) and holds the lock of a directory named `name`: where that
+// directory is. The lock file it keeps open tells, not its working directory: the server moves
+// to the prefix while it saves the registry, and a `wineserver -w` waiting for the lock, a second
+// server that lost the race for it, or a server killed a moment ago sit in the directory too.
+// The lock is read through the process's own open file, which reaches into a sandbox as well.
+// A server in another mount namespace names a directory that the host does not have;
+// `reachable` says whether the host's path is the server's own directory.
 std::optional<fs::path> ServerProcessDirectory(const fs::path& processes, unsigned uid,
                                                const std::string& name, bool& reachable) {
   std::error_code error;
   for (fs::directory_iterator it(processes, error), end; !error && it != end; it.increment(error)) {
-    const std::string pid = it->path().filename().string();
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string pidText = it->path().filename().string();
+    pid_t pid = 0;
+    const auto parsed = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    if (parsed.ec != std::errc() || parsed.ptr != pidText.data() + pidText.size()) continue;
     struct stat process {};
     if (::stat(it->path().c_str(), &process) != 0 || process.st_uid != uid) continue;
     // The kernel's files of a process have no size to read by: read what there is.
@@ -96,18 +112,21 @@ std::optional<fs::path> ServerProcessDirectory(const fs::path& processes, unsign
     FileDescriptor fd(::open((it->path() / "comm").c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0 || ::read(fd.get(), comm, sizeof comm - 1) <= 0) continue;
     if (!std::string_view(comm).starts_with("wineserver")) continue;
-    const fs::path cwdLink = it->path() / "cwd";
-    const fs::path directory = fs::read_symlink(cwdLink, error);
-    if (error) {
-      error.clear();
-      continue;
+    std::error_code fdError;
+    for (fs::directory_iterator descriptor(it->path() / "fd", fdError), last;
+         !fdError && descriptor != last; descriptor.increment(fdError)) {
+      const fs::path& opened = descriptor->path();
+      std::error_code linkError;
+      const fs::path file = fs::read_symlink(opened, linkError);
+      if (linkError || file.filename() != "lock" || file.parent_path().filename() != name) continue;
+      const LockProbe lock = ProbeLock(opened);
+      if (lock.state != ServerState::kRunning || lock.holder != pid) continue;
+      struct stat seen {
+      }, host{};
+      reachable = ::stat(opened.c_str(), &seen) == 0 && ::stat(file.c_str(), &host) == 0 &&
+                  SameFile(seen, host);
+      return file.parent_path();
     }
-    if (directory.filename() != name) continue;
-    struct stat seen {
-    }, host{};
-    reachable = ::stat(cwdLink.c_str(), &seen) == 0 && ::stat(directory.c_str(), &host) == 0 &&
-                SameFile(seen, host);
-    return directory;
   }
   return std::nullopt;
 }

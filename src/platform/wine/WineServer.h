@@ -21,7 +21,7 @@ enum class ServerState {
 // upstream Wine in <upstreamRoot>/.wine-<uid>/, with the uid that owns the prefix; Debian's
 // Wine in <TMPDIR>/<name>/, the name kept in the prefix's file "wineserver", whatever TMPDIR the
 // server was started with; a Flatpak sandbox's /tmp at <runtimeDirectory>/.flatpak/<app-id>/tmp/
-// on the host. Whatever the place, every server's working directory is its own directory.
+// on the host. Whatever the place, every server keeps its directory's lock file open.
 struct ServerLocations {
   std::filesystem::path upstreamRoot = "/tmp";
   std::filesystem::path temporaryDirectory = "/tmp";  // our own TMPDIR
@@ -46,7 +46,7 @@ struct ServerProbe {
 
 // A running server holds a write lock on byte 0 of the file "lock" in its directory; a
 // directory or a lock file left behind proves nothing. Its process, of the prefix owner's uid,
-// has that directory as its working directory: the one check that no TMPDIR can hide. The
+// holds that lock through a file it keeps open: the one check that no TMPDIR can hide. The
 // prefix's own files are read in `files`.
 ServerProbe ProbeServer(files::FileSystem& files, const std::filesystem::path& prefix,
                         const ServerLocations& locations);
