@@ -26,7 +26,9 @@ std::uint64_t SaturatingMultiply(std::uint64_t x, std::uint64_t y) {
              : x * y;
 }
 
-std::vector<bool> AncestryOf(const Pedigree& pedigree, std::uint32_t individual) {
+// The individual and its ancestors, but none reached only through `avoided`.
+std::vector<bool> AncestryOf(const Pedigree& pedigree, std::uint32_t individual,
+                             std::uint32_t avoided = kNone) {
   std::vector<bool> in(pedigree.size());
   std::vector<std::uint32_t> stack{individual};
   in[individual] = true;
@@ -34,7 +36,7 @@ std::vector<bool> AncestryOf(const Pedigree& pedigree, std::uint32_t individual)
     const auto& p = pedigree.ParentsOf(stack.back());
     stack.pop_back();
     for (const std::uint32_t parent : {p.mother, p.father})
-      if (parent != kNone && !in[parent]) {
+      if (parent != kNone && parent != avoided && !in[parent]) {
         in[parent] = true;
         stack.push_back(parent);
       }
@@ -51,13 +53,13 @@ struct Arrival {
   Sex asParent;  // whether the ancestor is the child's mother or father
 };
 
-// The lines of descent from `start` up to the common ancestors that pass none on the way. Only
-// creatures that are not common ancestors lie inside such a line, so the walk covers the start
-// and its own ancestors that the other creature does not have.
+// The lines of descent from `start` up to the ancestors in `ends` that pass none on the way (the
+// start itself ends a line of no generations when `startEnds`). Only creatures outside `ends`
+// lie inside such a line.
 std::vector<Arrival> Arrivals(const Pedigree& pedigree, std::uint32_t start,
-                              const std::vector<bool>& common) {
+                              const std::vector<bool>& ends, bool startEnds) {
   std::vector<Arrival> arrivals;
-  if (common[start]) arrivals.push_back({start, kNone, 0, 1, Sex::kUnknown});
+  if (startEnds) arrivals.push_back({start, kNone, 0, 1, Sex::kUnknown});
   // Paths by length, for each creature reached; the deepest taken first, so that a creature is
   // taken after every child of it in the walk.
   std::unordered_map<std::uint32_t, std::map<int, std::uint64_t>> paths;
@@ -75,7 +77,7 @@ std::vector<Arrival> Arrivals(const Pedigree& pedigree, std::uint32_t start,
     for (const auto& [parent, sex] : {std::pair{p.mother, Sex::kFemale}, {p.father, Sex::kMale}}) {
       if (parent == kNone) continue;
       for (const auto& [length, count] : here) {
-        if (common[parent]) {
+        if (ends[parent]) {
           arrivals.push_back({parent, at, length + 1, count, sex});
         } else {
           auto [slot, added] = paths.try_emplace(parent);
@@ -150,13 +152,22 @@ std::string Half(const std::string& words) {
 std::vector<RelationshipLine> CommonAncestry(const Pedigree& pedigree, std::uint32_t a,
                                              std::uint32_t b) {
   if (a == b) return {RelationshipLine{{a}, 0, 0, 1}};
+  // A line from a ends at the first creature on it that b reaches without passing through a:
+  // there a nearer line meets it. An ancestor that b has only through a ends nothing, so when a
+  // is b's mother, a line up from her can still meet one up from b's father. The same from b.
   const auto ofA = AncestryOf(pedigree, a), ofB = AncestryOf(pedigree, b);
-  std::vector<bool> common(pedigree.size());
-  for (std::size_t i = 0; i < common.size(); ++i) common[i] = ofA[i] && ofB[i];
-  const auto fromA = Arrivals(pedigree, a, common), fromB = Arrivals(pedigree, b, common);
+  const auto ofAWithoutB = AncestryOf(pedigree, a, b), ofBWithoutA = AncestryOf(pedigree, b, a);
+  std::vector<bool> endsA(pedigree.size()), endsB(pedigree.size());
+  for (std::size_t i = 0; i < endsA.size(); ++i) {
+    endsA[i] = ofA[i] && ofBWithoutA[i];
+    endsB[i] = ofB[i] && ofAWithoutB[i];
+  }
+  const auto fromA = Arrivals(pedigree, a, endsA, ofB[a]);
+  const auto fromB = Arrivals(pedigree, b, endsB, ofA[b]);
 
-  // Each line of a meeting each line of b at the same ancestor; they can share nobody else,
-  // since nothing inside either is an ancestor of both.
+  // Each line of a meeting each line of b at the same ancestor. They share nobody else: b's
+  // lines never pass through a (a ends them, if b has a at all), so a creature inside both would
+  // be one that b reaches without passing through a, which ends a's line.
   struct Raw {
     std::uint32_t ancestor, childA, childB;
     int up, down;

@@ -15,7 +15,9 @@ using Sex = PopulationGraph::Sex;
 // One way in which two creatures a and b descend from common ancestors: the nearest common
 // ancestors along it (one, or a couple), and how many generations lie between each creature and
 // them. A line runs from a up to the ancestors and down to b, meeting nobody twice and passing
-// no other common ancestor on the way (a nearer one would end the line there).
+// no other common ancestor on the way (a nearer one would end the line there). A common ancestor
+// here is one that each creature reaches without passing through the other: when a is b's
+// mother, her own parents end none of her lines, since b has them only through her.
 struct RelationshipLine {
   enum class Blood {
     kWhole,   // a couple is the common ancestors, or one creature descends from the other

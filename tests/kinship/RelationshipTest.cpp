@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ struct World {
     }
     return text.empty() ? "not related" : text;
   }
+  // What a is to b, for each case of a table.
+  struct Case {
+    const char *a, *b, *words;
+  };
+  void ExpectWords(std::initializer_list<Case> cases) const {
+    for (const Case& c : cases) EXPECT_EQ(Words(c.a, c.b), c.words) << c.a << " to " << c.b;
+  }
   support::Catalogue catalogue;
   PopulationGraph graph;
   Pedigree pedigree;
@@ -50,35 +58,31 @@ TEST(Relationship, NamedAsAGenealogistNamesThem) {
                  C("Si", "Mo", "Fa"), C("Ha", "Mo", "Fb"), C("Co", "Au", "Un2"),
                  C("Gc", "Si", "Ha2"), C("Gg", "Gc", ""), C("Rc", "Co", ""), C("Ma", "", "Un"),
                  C("Xs", "", "Fa"), C("Zz", "", ""), C("Nn", "Gm", "Gf")});
-  struct Case {
-    const char *a, *b, *words;
-  };
-  for (const Case& c : {
-           Case{"Mo", "Ch", "mother"},  // Mo is a mother: female
-           Case{"Gf", "Ch", "grandfather"},
-           Case{"Gm", "Gc", "great-grandmother"},
-           Case{"Gm", "Gg", "great-great-grandmother"},
-           Case{"Ch", "Mo", "child"},  // Ch's sex is not known: nobody's parent
-           Case{"Si", "Gm", "granddaughter"},
-           Case{"Ch", "Si", "full sibling"},
-           Case{"Ch", "Ha", "half-sibling"},  // the fathers Fa and Fb are known to differ
-           Case{"Ch", "Xs", "sibling"},       // by Fa; Xs's mother is not known
-           Case{"Au", "Ch", "aunt"},
-           Case{"Un", "Ch", "uncle"},  // Un is Ma's father: male
-           Case{"Nn", "Ch", "aunt or uncle"},
-           Case{"Ch", "Un", "niece or nephew"},
-           Case{"Au", "Gc", "great-aunt"},
-           Case{"Ha", "Gc", "half-aunt or half-uncle"},
-           Case{"Ha", "Gg", "half great-aunt or half great-uncle"},
-           Case{"Ch", "Co", "first cousin"},
-           Case{"Ch", "Rc", "first cousin once removed"},
-           Case{"Gc", "Rc", "second cousin"},
-           Case{"Gg", "Rc", "second cousin once removed"},
-           Case{"Ma", "Ch", "first cousin"},
-           Case{"Ch", "Zz", "not related"},
-           Case{"Ch", "Ch", "the same creature"},
-       })
-    EXPECT_EQ(w.Words(c.a, c.b), c.words) << c.a << " to " << c.b;
+  w.ExpectWords({
+      {"Mo", "Ch", "mother"},  // Mo is a mother: female
+      {"Gf", "Ch", "grandfather"},
+      {"Gm", "Gc", "great-grandmother"},
+      {"Gm", "Gg", "great-great-grandmother"},
+      {"Ch", "Mo", "child"},  // Ch's sex is not known: nobody's parent
+      {"Si", "Gm", "granddaughter"},
+      {"Ch", "Si", "full sibling"},
+      {"Ch", "Ha", "half-sibling"},  // the fathers Fa and Fb are known to differ
+      {"Ch", "Xs", "sibling"},       // by Fa; Xs's mother is not known
+      {"Au", "Ch", "aunt"},
+      {"Un", "Ch", "uncle"},  // Un is Ma's father: male
+      {"Nn", "Ch", "aunt or uncle"},
+      {"Ch", "Un", "niece or nephew"},
+      {"Au", "Gc", "great-aunt"},
+      {"Ha", "Gc", "half-aunt or half-uncle"},
+      {"Ha", "Gg", "half great-aunt or half great-uncle"},
+      {"Ch", "Co", "first cousin"},
+      {"Ch", "Rc", "first cousin once removed"},
+      {"Gc", "Rc", "second cousin"},
+      {"Gg", "Rc", "second cousin once removed"},
+      {"Ma", "Ch", "first cousin"},
+      {"Ch", "Zz", "not related"},
+      {"Ch", "Ch", "the same creature"},
+  });
 }
 
 TEST(Relationship, DoubleCousinsAndSeveralLinesNearestFirst) {
@@ -99,10 +103,39 @@ TEST(Relationship, DoubleCousinsAndSeveralLinesNearestFirst) {
             "above each");
 }
 
-TEST(Relationship, AParentWhoIsAlsoAHalfUncle) {
-  // Fa is Ki's father, and Fa's mother Gm is Ki's grandmother through Ki's mother Mo too.
-  const World w({C("Gm", "", ""), C("Fa", "Gm", "X1"), C("Mo", "Gm", "X2"), C("Ki", "Mo", "Fa")});
-  EXPECT_EQ(w.Words("Fa", "Ki"), "father; half-uncle");
+TEST(Relationship, AParentAlsoRelatedAnotherWayKeepsBothLines) {
+  const World w({// Fa is Ki's father, and Fa's mother Gm is Ki's grandmother through Ki's
+                 // mother Mo too.
+                 C("Gm", "", ""), C("Fa", "Gm", "X1"), C("Mo", "Gm", "X2"), C("Ki", "Mo", "Fa"),
+                 // An is Em's mother and a half first cousin of Em's father Fe, through Gh,
+                 // whom Em also has through An; that ancestor ends none of An's lines.
+                 C("Gh", "", ""), C("Qh", "Gh", "Y1"), C("Ph", "Gh", "Y2"), C("An", "Qh", ""),
+                 C("Fe", "Ph", ""), C("Em", "An", "Fe"),
+                 // The same with a full first cousin: her grandparents are a couple.
+                 C("Gf", "", ""), C("Qf", "Gf", "Z1"), C("Pf", "Gf", "Z1"), C("Ao", "Qf", ""),
+                 C("Fo", "Pf", ""), C("Eo", "Ao", "Fo"),
+                 // Hb's mother Mb is Hc's mother too, and a half-sister of Hc's father Fc: the
+                 // line up through Mb to her mother passes a nearer common ancestor, Mb.
+                 C("Gb", "", ""), C("Mb", "Gb", "W1"), C("Fc", "Gb", "W2"), C("Hb", "Mb", "W3"),
+                 C("Hc", "Mb", "Fc")});
+  w.ExpectWords({
+      {"Fa", "Ki", "father; half-uncle"},
+      {"Ki", "Fa", "child; half-niece or half-nephew"},
+      {"An", "Em", "mother; half first cousin once removed"},
+      {"Em", "An", "child; half first cousin once removed"},
+      {"Ao", "Eo", "mother; first cousin once removed"},
+      {"Qh", "Em", "grandmother; half great-aunt"},
+      {"Hb", "Hc", "half-sibling"},
+  });
+
+  // The nearest line first, then the one through Gf and Z1, Ao's and Fo's grandparents.
+  const auto lines = CommonAncestry(w.pedigree, w["Ao"], w["Eo"]);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].ancestors, (std::vector<std::uint32_t>{w["Ao"]}));
+  EXPECT_EQ(lines[1].ancestors, (std::vector<std::uint32_t>{w["Gf"], w["Z1"]}));
+  EXPECT_EQ(LineText(w.graph, w["An"], w["Em"], CommonAncestry(w.pedigree, w["An"], w["Em"])[1]),
+            "An (An) is Em (Em)'s half first cousin once removed, through Gh (Gh), 2 generations "
+            "above An (An) and 3 above Em (Em)");
   Kinship k(w.pedigree);
   EXPECT_EQ(k.Coefficient(w["Fa"], w["Ki"]), 0.25 + 0.0625);
 }
