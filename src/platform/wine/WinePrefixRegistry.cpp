@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 
 #include "platform/files/FileSystem.h"
@@ -263,12 +262,6 @@ class WinePrefixRegistry::Key final : public RegistryKey {
 
 WinePrefixRegistry::WinePrefixRegistry(fs::path prefix, Options options)
     : prefix_(std::move(prefix)), options_(std::move(options)) {}
-
-fs::path WinePrefixRegistry::PrefixFromEnvironment() {
-  if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
-  const char* home = std::getenv("HOME");
-  return fs::path(home ? home : "") / ".wine";
-}
 
 wine::ServerProbe WinePrefixRegistry::ProbeServer() const {
   auto probe = wine::ProbeServer(options_.files, prefix_, options_.servers);

@@ -40,9 +40,6 @@ class WinePrefixRegistry final : public Registry {
 
   WinePrefixRegistry(std::filesystem::path prefix, Options options);
 
-  // $WINEPREFIX, else $HOME/.wine.
-  static std::filesystem::path PrefixFromEnvironment();
-
   std::unique_ptr<RegistryKey> OpenKey(RegistryRoot root, std::string_view path) override;
   using Registry::OpenKey;
   std::vector<std::string> KeysBelow(RegistryRoot root, std::string_view path) override;
