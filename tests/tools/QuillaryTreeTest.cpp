@@ -43,14 +43,22 @@ std::string Contents(std::FILE* f) {
   return s;
 }
 
+// How often a run has looked for the installations.
+int installationSearches = 0;
+
 Outcome Tree(std::vector<std::string> args, const std::vector<Installation>& installations) {
   args.insert(args.begin(), "quillary-tree");
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const int status = tree_tool::RunQuillaryTree(static_cast<int>(argv.size()), argv.data(), out,
-                                                err, installations, files::HostFileSystem());
+  const int status = tree_tool::RunQuillaryTree(
+      static_cast<int>(argv.size()), argv.data(), out, err,
+      [&]() -> const std::vector<Installation>& {
+        ++installationSearches;
+        return installations;
+      },
+      files::HostFileSystem());
   return {status, Contents(out), Contents(err)};
 }
 
@@ -418,6 +426,32 @@ TEST_F(QuillaryTreeTest, HelpAndVersionGoToTheOutput) {
   const Outcome version = Tree({"--version", mainDir}, registry);
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quillary-tree " QUILLARY_VERSION "\n");
+}
+
+// Finding the installations may ask a running Wine server for every key, each through a
+// `wine reg` of its own: a run that has no use for them does not look.
+TEST_F(QuillaryTreeTest, LooksForTheInstallationsOnlyWhenItNeedsThem) {
+  registry.SetValue(kGameKey, kMainDirectoryValue, mainDir);
+  const struct {
+    std::vector<std::string> args;
+    bool looks;
+  } cases[] = {
+      {{mainDir}, false},
+      {{"--depth", "0", mainDir}, false},
+      {{"--format", "json", mainDir}, false},
+      {{"--help"}, false},
+      {{"--version"}, false},
+      {{}, true},
+      {{"--games"}, true},
+      {{"--view", "descendants"}, true},
+      {{"--game", mainDir}, true},
+  };
+  for (const auto& c : cases) {
+    installationSearches = 0;
+    const Outcome run = Tree(c.args, registry);
+    EXPECT_EQ(installationSearches, c.looks ? 1 : 0) << ::testing::PrintToString(c.args);
+    EXPECT_NE(run.status, 2) << ::testing::PrintToString(c.args) << run.err;
+  }
 }
 
 TEST_F(QuillaryTreeTest, WithoutADirectoryTheRegisteredOneIsLoaded) {

@@ -98,7 +98,7 @@ int PrintKinship(const CreatureRecord* first, const Arguments& args, std::FILE* 
 }  // namespace
 
 int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                    const std::vector<Installation>& installations, files::FileSystem& files) {
+                    const InstallationFinder& findInstallations, files::FileSystem& files) {
   const std::vector<std::string_view> line(argv + 1, argv + argc);
   const auto parsed = ParseArguments(line);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
@@ -120,11 +120,16 @@ int RunQuillaryTree(int argc, const char* const* argv, std::FILE* out, std::FILE
     return WriteAll(out, text) ? kPrinted : kWriteFailed;
   }
 
+  if (args.listGames && (args.mainDirectory || args.game || kinship)) {
+    std::fprintf(err, "%s: --games goes alone\n", kProgramName.data());
+    return kUsageError;
+  }
+  static const std::vector<Installation> kNone;
+  const std::vector<Installation>& installations =
+      (args.listGames || args.game || !args.mainDirectory) && findInstallations
+          ? findInstallations()
+          : kNone;
   if (args.listGames) {
-    if (args.mainDirectory || args.game || kinship) {
-      std::fprintf(err, "%s: --games goes alone\n", kProgramName.data());
-      return kUsageError;
-    }
     std::string text;
     for (const auto& installation : installations) {
       text.append(KindName(installation.kind)).append("\t");

@@ -1,5 +1,7 @@
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <vector>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -20,7 +22,12 @@ int main(int argc, char** argv) {
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   auto& files = quillary::files::HostFileSystem();
-  const auto installations = quillary::FindInstallations(
-      quillary::FindInstallationPlaces(quillary::HostEnvironment::FromProcess(), files), files);
-  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, installations, files);
+  std::optional<std::vector<quillary::Installation>> installations;
+  const auto findInstallations = [&]() -> const std::vector<quillary::Installation>& {
+    if (!installations)
+      installations = quillary::FindInstallations(
+          quillary::FindInstallationPlaces(quillary::HostEnvironment::FromProcess(), files), files);
+    return *installations;
+  };
+  return quillary::tree_tool::RunQuillaryTree(argc, argv, stdout, stderr, findInstallations, files);
 }
