@@ -14,7 +14,9 @@ std::optional<CatalogueReading> ReadCatalogue(files::FileSystem& files,
                                               const std::string& mainDirectory,
                                               ProgressControl& progress, std::stop_token stop) {
   CatalogueReading reading;
-  reading.count = ScanExportDirectory(files, mainDirectory, nullptr, nullptr, stop);
+  // Counted and then read from the one walk: each directory is listed once.
+  const ExportTree exports = FindExports(files, mainDirectory, stop);
+  reading.count = exports.count;
   if (stop.stop_requested()) return std::nullopt;
   if (reading.count == 0) return reading;
 
@@ -22,7 +24,7 @@ std::optional<CatalogueReading> ReadCatalogue(files::FileSystem& files,
   progress.SetRange(0, 8);
   progress.SetStep(1);
   CreatureRecord* head = nullptr;
-  ScanExportDirectory(files, mainDirectory, &head, &progress, stop);
+  ReadExports(files, exports, &head, progress, stop);
   reading.catalogue.reset(head);
   if (head) LinkParents(head, stop);
   if (stop.stop_requested()) return std::nullopt;

@@ -46,8 +46,8 @@ struct CatalogueReading {
 //
 // The start: "Loading ..." in the status line, and `m_szMainDir` loses one trailing separator.
 void BeginCatalogueLoad(std::string& m_szMainDir, CatalogueWindow& window);
-// The walk: counts the entries below `mainDirectory`; when there are any, gives the bar its
-// range and step, reads every entry (one step each), links the parents and appends the
+// The walk: counts the entries below `mainDirectory` (FindExports); when there are any, gives
+// the bar its range and step, reads every entry (one step each), links the parents and appends the
 // Grendel record. It touches nothing of the window but `progress`, so it may run on any
 // thread whose steps the bar takes. Nothing when `stop` was requested: the walk ends at the
 // next entry or directory (the links at the next record), and what it had read is released.

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(_WIN32) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/files/FileSystem.h"
 
@@ -32,11 +35,19 @@ bool MarkerAt(const unsigned char* m) {
 // The first `byte` in [from, to), or null. Most of a load is this search: a real export's marker
 // lies some 80 KB in. The C library's memchr is the fastest there is where it is vectorized, as
 // glibc's is; the Windows build's comes from the C runtime DLL, which under Wine is a loop of
-// single bytes that cost more than all the rest of a load, so there eight bytes are tested at
-// once, with the classic test for a zero byte in a word.
+// single bytes that cost more than all the rest of a load, so there sixteen bytes are compared at
+// once (SSE2, which every x86-64 processor has), or eight with the classic test for a zero byte
+// in a word.
 const unsigned char* FindByte(const unsigned char* from, const unsigned char* to,
                               unsigned char byte) {
-#ifdef _WIN32
+#if defined(_WIN32) && defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(byte));
+  for (; to - from >= 16; from += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)))
+      return from + __builtin_ctz(static_cast<unsigned>(found));
+  }
+#elif defined(_WIN32)
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   const std::uint64_t pattern = kOnes * byte;
   while (to - from >= 8) {
@@ -86,49 +97,61 @@ std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned cha
                             IdentifierAt(bytes, kFatherIdOffset)};
 }
 
-void ReadCreatureFile(files::FileSystem& files, const std::string& directory,
-                      const std::string& fileName, CreatureRecord** head) {
+std::unique_ptr<CreatureRecord> ReadCreatureRecord(files::FileReader& reader) {
   try {
-    const std::string path = files::JoinPath(directory, fileName);
-    const auto file = files.OpenRegularFile(path);
-    if (!file) return;
-    files::FileReader& reader = **file;
     const std::uint64_t fileSize = reader.Size();
-    if (fileSize == 0 || fileSize > kMaxCreatureFileSize) return;
+    if (fileSize == 0 || fileSize > kMaxCreatureFileSize) return nullptr;
 
     // Read as far as the name, not the whole file: a first part that holds a real export whole,
     // then twice as much each time the name is not in what was read. A name found in the first
     // bytes is the one the whole file gives, since only the first marker counts.
+    // Each reading thread keeps the buffer for its first parts: a load reads thousands of files
+    // one after another, and a fresh block of that size each time is pages mapped and unmapped
+    // each time (the C library leaves blocks so large to the kernel, under Wine too).
+    thread_local const std::unique_ptr<unsigned char[]> firstPart(new unsigned char[kFirstRead]);
+    std::unique_ptr<unsigned char[]> larger;  // for a name beyond the first part
+    unsigned char* bytes = firstPart.get();
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kFirstRead));
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[wanted]);
     std::size_t size = 0;
     std::optional<CreatureFileFields> fields;
     for (;;) {
       while (size < wanted) {
-        const auto n = reader.Read({bytes.get() + size, wanted - size});
-        if (!n) return;
+        const auto n = reader.Read({bytes + size, wanted - size});
+        if (!n) return nullptr;
         if (*n == 0) break;
         size += *n;
       }
-      fields = ParseCreatureFile({bytes.get(), size});
+      fields = ParseCreatureFile({bytes, size});
       if (fields || size < wanted || size >= fileSize) break;
       wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 2 * wanted));
-      std::unique_ptr<unsigned char[]> larger(new unsigned char[wanted]);
-      std::memcpy(larger.get(), bytes.get(), size);
-      bytes = std::move(larger);
+      std::unique_ptr<unsigned char[]> grown(new unsigned char[wanted]);
+      std::memcpy(grown.get(), bytes, size);
+      larger = std::move(grown);
+      bytes = larger.get();
     }
-    if (!fields) return;
+    if (!fields) return nullptr;
 
     auto record = std::make_unique<CreatureRecord>();
     record->pszName = fields->name;
-    record->pszFilePath = std::move(path);
     record->pszGenomeId = fields->genomeId;
     record->pszMotherId = fields->motherId;
     record->pszFatherId = fields->fatherId;
-    PushFront(*head, std::move(record));
+    return record;
   } catch (const std::bad_alloc&) {
     // Memory exhausted: the entry yields no record, like any other unusable entry.
+    return nullptr;
   }
+}
+
+void ReadCreatureFile(files::FileSystem& files, const std::string& directory,
+                      const std::string& fileName, CreatureRecord** head) {
+  std::string path = files::JoinPath(directory, fileName);
+  const auto file = files.OpenRegularFile(path);
+  if (!file) return;
+  auto record = ReadCreatureRecord(**file);
+  if (!record) return;
+  record->pszFilePath = std::move(path);
+  PushFront(*head, std::move(record));
 }
 
 }  // namespace quillary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,11 @@ std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned cha
 
 // A larger file is no export: it yields no record, and is not read.
 inline constexpr std::uint64_t kMaxCreatureFileSize = 16 << 20;
+
+// The record an opened exported file yields, its path left empty, or nothing when it yields
+// none (as ParseCreatureFile, or when it cannot be read or memory runs out). The file is read
+// only as far as its name, and not at all when it is empty or larger than the cap above.
+std::unique_ptr<CreatureRecord> ReadCreatureRecord(files::FileReader& reader);
 
 // Reads the file `fileName` of `directory` and, when it yields a record, puts the record at
 // the head of the list held by `head`. The file is read only as far as its name. Every failure

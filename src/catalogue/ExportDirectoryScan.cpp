@@ -1,6 +1,9 @@
 #include "catalogue/ExportDirectoryScan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -39,10 +42,9 @@ bool ListedBefore(const files::DirectoryEntry& a, const files::DirectoryEntry& b
 
 }  // namespace
 
-int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
-                        CreatureRecord** head, ProgressControl* progress, std::stop_token stop) {
-  const bool reading = head && progress;
-  int count = 0;
+ExportTree FindExports(files::FileSystem& files, const std::string& directory,
+                       std::stop_token stop) {
+  ExportTree tree;
   // Every directory already walked, by identity: links are not entered, but a bind mount or a
   // file system that reports no links could still lead the walk back, in the worst case
   // without end.
@@ -58,18 +60,18 @@ int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
     if (!listing || !walked.insert(listing->id).second) return;
     std::sort(listing->entries.begin(), listing->entries.end(), ListedBefore);
     PendingDirectory pending{std::move(path), {}, 0};
-    for (const auto& entry : listing->entries) {
-      if (stop.stop_requested()) return;
-      if (EndsWithNoCase(entry.name, ".exp")) {
-        ++count;
-        if (reading) {
-          ReadCreatureFile(files, pending.path, entry.name, head);
-          progress->StepIt();
-        }
-      }
+    ExportFolder folder;
+    for (auto& entry : listing->entries) {
+      if (stop.stop_requested()) break;
       if (entry.isDirectory) pending.subdirectories.push_back(entry.name);
+      if (EndsWithNoCase(entry.name, ".exp")) folder.names.push_back(std::move(entry.name));
     }
-    stack.push_back(std::move(pending));
+    if (!folder.names.empty()) {
+      tree.count += static_cast<int>(folder.names.size());
+      folder.path = pending.path;
+      tree.folders.push_back(std::move(folder));
+    }
+    if (!stop.stop_requested()) stack.push_back(std::move(pending));
   };
 
   enter(directory);
@@ -82,7 +84,50 @@ int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
     std::string path = files::JoinPath(top.path, top.subdirectories[top.next++]);
     enter(std::move(path));  // may reallocate the stack: `top` is not used after this
   }
-  return count;
+  return tree;
+}
+
+void ReadExports(files::FileSystem& files, const ExportTree& tree, CreatureRecord** head,
+                 ProgressControl& progress, std::stop_token stop) {
+  for (const auto& folder : tree.folders) {
+    if (stop.stop_requested()) return;
+    std::vector<std::string> paths;
+    paths.reserve(folder.names.size());
+    for (const auto& name : folder.names) paths.push_back(files::JoinPath(folder.path, name));
+
+    std::vector<std::unique_ptr<CreatureRecord>> records(paths.size());
+    // The reads that have ended, and of them those the bar has stepped for: a bar takes its
+    // steps on this thread only, whichever thread read the entry.
+    std::atomic<std::size_t> ended = 0;
+    std::size_t stepped = 0;
+    const auto walker = std::this_thread::get_id();
+    auto stepForEnded = [&] {
+      for (const std::size_t n = ended.load(); stepped < n && !stop.stop_requested(); ++stepped)
+        progress.StepIt();
+    };
+    files.OpenRegularFiles(
+        paths,
+        [&](std::size_t i, files::FileResult<std::unique_ptr<files::FileReader>> file) {
+          if (file) records[i] = ReadCreatureRecord(**file);
+          ended.fetch_add(1);
+          if (std::this_thread::get_id() == walker) stepForEnded();
+        },
+        stop);
+    stepForEnded();
+    if (stop.stop_requested()) return;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (!records[i]) continue;
+      records[i]->pszFilePath = std::move(paths[i]);
+      PushFront(*head, std::move(records[i]));
+    }
+  }
+}
+
+int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
+                        CreatureRecord** head, ProgressControl* progress, std::stop_token stop) {
+  const ExportTree tree = FindExports(files, directory, stop);
+  if (head && progress) ReadExports(files, tree, head, *progress, stop);
+  return tree.count;
 }
 
 }  // namespace quillary

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 
 #include "support/FileText.h"
 #include "support/TempDir.h"
@@ -107,6 +109,59 @@ TEST_P(FileSystemContract, ReadingRegularFiles) {
   EXPECT_FALSE(files.ReadRegularFile(place->Path("empty.exp")));
   EXPECT_FALSE(files.ReadRegularFile(place->Path("dir.exp")));
   EXPECT_FALSE(files.ReadRegularFile(place->Path("missing.exp")));
+}
+
+// Where the platform opens several files at once, each is still handed over once, with its own
+// index, and a stop leaves the rest unopened.
+TEST_P(FileSystemContract, OpeningManyFilesHandsEachOverOnceUnderItsIndex) {
+  std::vector<std::string> paths, expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "c" + std::to_string(i) + ".exp";
+    place->Write(name, "creature " + std::to_string(i));
+    paths.push_back(place->Path(name));
+    expected.push_back("creature " + std::to_string(i));
+  }
+  place->MakeDirectory("dir.exp");
+  for (const char* unusable : {"missing.exp", "dir.exp"}) {
+    paths.insert(paths.begin() + 7, place->Path(unusable));
+    expected.insert(expected.begin() + 7, "open failed");
+  }
+
+  std::mutex mutex;
+  std::vector<std::string> got(paths.size());
+  std::vector<int> uses(paths.size());
+  std::stop_source stop;
+  std::size_t stopAfter = paths.size();
+  const files::FileSystem::OpenedFileUse use = [&](std::size_t i,
+                                                   files::FileResult<
+                                                       std::unique_ptr<files::FileReader>>
+                                                       file) {
+    std::string text = "open failed";
+    if (file) {
+      text.assign(static_cast<std::size_t>((*file)->Size()), '\0');
+      const auto n = (*file)->Read({reinterpret_cast<unsigned char*>(text.data()), text.size()});
+      text.resize(n ? *n : 0);
+    }
+    const std::lock_guard lock(mutex);
+    got[i] = std::move(text);
+    if (++uses[i] == 1 && --stopAfter == 0) stop.request_stop();
+  };
+  files.OpenRegularFiles(paths, use, stop.get_token());
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(uses, std::vector<int>(paths.size(), 1));
+
+  // Stopped after five: the opens under way may end, none is handed over twice, and what was
+  // not yet opened stays so.
+  std::fill(uses.begin(), uses.end(), 0);
+  stopAfter = 5;
+  files.OpenRegularFiles(paths, use, stop.get_token());
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), 0), static_cast<long>(paths.size()))
+      << "stopped before it started";
+  stop = {};
+  files.OpenRegularFiles(paths, use, stop.get_token());
+  EXPECT_GE(std::count(uses.begin(), uses.end(), 1), 5);
+  EXPECT_GT(std::count(uses.begin(), uses.end(), 0), 20);
+  EXPECT_EQ(std::count_if(uses.begin(), uses.end(), [](int n) { return n > 1; }), 0);
 }
 
 TEST_P(FileSystemContract, FindIgnoringCaseFindsTheFileUnderAnotherCase) {

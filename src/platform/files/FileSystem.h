@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -139,6 +140,17 @@ class FileSystem {
   // device or a socket is never opened) or cannot be opened.
   virtual FileResult<std::unique_ptr<FileReader>> OpenRegularFile(const std::string& path) = 0;
 
+  // Opens each of `paths` as OpenRegularFile does and hands what it got, with the path's index,
+  // to `use`; returns once every call of `use` has returned. Once `stop` is requested the paths
+  // not yet opened are skipped. How many are open at a time is the file system's choice: where
+  // each open waits on a round trip (Windows, and Wine's server most of all), several are
+  // opened at once, and `use` then runs on several threads at a time, on the caller's among
+  // them, each index once and in no set order. `use` must not throw. This one opens them one
+  // after another, on the caller's thread, in their order.
+  using OpenedFileUse = std::function<void(std::size_t, FileResult<std::unique_ptr<FileReader>>)>;
+  virtual void OpenRegularFiles(std::span<const std::string> paths, const OpenedFileUse& use,
+                                std::stop_token stop);
+
   // The whole content of a regular file, read through OpenRegularFile. An error when it cannot
   // be opened or read, is empty, is larger than `maxSize`, or when the memory cannot be had.
   FileResult<FileBytes> ReadRegularFile(const std::string& path, std::size_t maxSize = SIZE_MAX);
@@ -205,6 +217,12 @@ inline FileResult<FileBytes> FileSystem::ReadRegularFile(const std::string& path
   }
   if (bytes.size == 0) return FileError{"read", path, "the file is empty"};
   return bytes;
+}
+
+inline void FileSystem::OpenRegularFiles(std::span<const std::string> paths,
+                                         const OpenedFileUse& use, std::stop_token stop) {
+  for (std::size_t i = 0; i < paths.size() && !stop.stop_requested(); ++i)
+    use(i, OpenRegularFile(paths[i]));
 }
 
 inline FileResult<> FileSystem::CopyFileReplacing(const std::string& source,
