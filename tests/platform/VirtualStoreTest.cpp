@@ -78,6 +78,35 @@ TEST_F(VirtualStoreFiles, ExportsAreReadFromTheFolderAndItsTwinTheTwinsFirst) {
   EXPECT_TRUE(game.PathExists(kGame + "\\Dewi.exp"));
 }
 
+// Opened many at once, each file is the one it is alone: the twin's where its folder has one,
+// whichever folders the paths come from.
+TEST_F(VirtualStoreFiles, FilesOpenedTogetherAreThoseOpenedAlone) {
+  const std::string plain = kGame + "\\World", outside = "D:\\Games\\Creatures";
+  Export(kGame + "\\Alba.exp", "1ALB", "Alba as installed");
+  Export(kTwin + "\\Alba.exp", "1ALB", "Alba as exported");
+  Export(kGame + "\\Bran.exp", "2BRA", "Bran");
+  Export(plain + "\\Cerys.exp", "3CER", "Cerys");
+  Export(outside + "\\Dewi.exp", "4DEW", "Dewi");
+  for (const auto& folder : {kGame, plain, outside}) ASSERT_TRUE(game.ListDirectory(folder));
+  const std::vector<std::string> paths = {plain + "\\Cerys.exp", kGame + "\\Alba.exp",
+                                          outside + "\\Dewi.exp", kGame + "\\Bran.exp",
+                                          plain + "\\Missing.exp"};
+  const auto content = [](files::FileResult<std::unique_ptr<files::FileReader>> file) {
+    if (!file) return std::string("(none)");
+    std::string bytes(static_cast<std::size_t>((*file)->Size()), '\0');
+    const auto n = (*file)->Read({reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()});
+    bytes.resize(n ? *n : 0);
+    return bytes;
+  };
+  std::vector<std::string> together(paths.size()), alone;
+  game.OpenRegularFiles(
+      paths, [&](std::size_t i, auto file) { together[i] = content(std::move(file)); }, {});
+  for (const auto& path : paths) alone.push_back(content(game.OpenRegularFile(path)));
+  EXPECT_EQ(together, alone);
+  EXPECT_NE(alone[1].find("Alba as exported"), std::string::npos);
+  EXPECT_EQ(alone[4], "(none)");
+}
+
 TEST_F(VirtualStoreFiles, GenomesGoWhereTheHatcheryReadsThem) {
   const std::string genetics = kGame + "\\Genetics", twin = kTwin + "\\Genetics";
   disk.AddFile("C:\\Genomes\\alba.gen", "alba's genome");

@@ -6,6 +6,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "platform/virtualstore/VirtualStore.h"
+#include "platform/windows/TaskCrew.h"
 #include "platform/windows/WideText.h"
 #include "text/Utf8.h"
 
@@ -136,6 +137,8 @@ class WindowsFileSystem final : public FileSystem {
   FileResult<DirectoryListing> ListDirectory(const std::string& path) override;
   bool PathExists(const std::string& path) override;
   FileResult<std::unique_ptr<FileReader>> OpenRegularFile(const std::string& path) override;
+  void OpenRegularFiles(std::span<const std::string> paths, const OpenedFileUse& use,
+                        std::stop_token stop) override;
   FileResult<std::string> FindIgnoringCase(const std::string& path) override;
   FileResult<std::string> ResolvedPath(const std::string& path) override;
   std::vector<FileResult<>> CopyFileGroupsReplacing(
@@ -144,6 +147,12 @@ class WindowsFileSystem final : public FileSystem {
                                    const std::function<void()>& beforeRename) override;
   FileResult<> SaveFile(const std::string& path, std::string_view content) override;
   FileResult<std::chrono::sys_seconds> LastWriteTime(const std::string& path) override;
+
+ private:
+  // Every open waits on round trips: under Wine three, to its server (the open, the first read
+  // and the close). Three opens at once take little more than half the time of one after
+  // another; more only queue at the server.
+  windows::TaskCrew openers_{2};
 };
 
 }  // namespace
@@ -209,6 +218,14 @@ FileResult<std::unique_ptr<FileReader>> WindowsFileSystem::OpenRegularFile(
   if (!::GetFileSizeEx(file.get(), &size)) return Failure("open", path);
   return std::unique_ptr<FileReader>(std::make_unique<WindowsFileReader>(
       file.Detach(), static_cast<std::uint64_t>(size.QuadPart), path));
+}
+
+void WindowsFileSystem::OpenRegularFiles(std::span<const std::string> paths,
+                                         const OpenedFileUse& use, std::stop_token stop) {
+  if (paths.size() < 2) return FileSystem::OpenRegularFiles(paths, use, stop);
+  openers_.Run(paths.size(), [&](std::size_t i) {
+    if (!stop.stop_requested()) use(i, OpenRegularFile(paths[i]));
+  });
 }
 
 FileResult<std::string> WindowsFileSystem::FindIgnoringCase(const std::string& path) {

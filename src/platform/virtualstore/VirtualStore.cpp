@@ -109,12 +109,37 @@ bool VirtualStoreFileSystem::PathExists(const std::string& path) {
   return ExistingTwin(path) || disk_.PathExists(path);
 }
 
+bool VirtualStoreFileSystem::HasNoTwin(const std::string& folder) {
+  return !TwinPath(places_, folder) || TwinFolderKnown(folder) == false;
+}
+
 files::FileResult<std::unique_ptr<files::FileReader>> VirtualStoreFileSystem::OpenRegularFile(
     const std::string& path) {
-  if (TwinFolderKnown(Parent(path)) == false) return disk_.OpenRegularFile(path);
+  if (HasNoTwin(Parent(path))) return disk_.OpenRegularFile(path);
   if (const auto twin = ExistingTwin(path))
     if (auto file = disk_.OpenRegularFile(*twin)) return file;
   return disk_.OpenRegularFile(path);
+}
+
+void VirtualStoreFileSystem::OpenRegularFiles(std::span<const std::string> paths,
+                                              const OpenedFileUse& use, std::stop_token stop) {
+  std::vector<std::size_t> plain,
+      twinned;  // the indexes of folders known to have no twin, and the rest
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    (HasNoTwin(Parent(paths[i])) ? plain : twinned).push_back(i);
+  if (twinned.empty()) return disk_.OpenRegularFiles(paths, use, stop);
+  std::vector<std::string> plainPaths;
+  for (const std::size_t i : plain) plainPaths.push_back(paths[i]);
+  disk_.OpenRegularFiles(
+      plainPaths,
+      [&](std::size_t j, files::FileResult<std::unique_ptr<files::FileReader>> file) {
+        use(plain[j], std::move(file));
+      },
+      stop);
+  for (const std::size_t i : twinned) {
+    if (stop.stop_requested()) return;
+    use(i, OpenRegularFile(paths[i]));
+  }
 }
 
 files::FileResult<std::chrono::sys_seconds> VirtualStoreFileSystem::LastWriteTime(

@@ -47,6 +47,10 @@ class VirtualStoreFileSystem final : public files::FileSystem {
   bool PathExists(const std::string& path) override;
   files::FileResult<std::unique_ptr<files::FileReader>> OpenRegularFile(
       const std::string& path) override;
+  // Those of folders known to have no twin as the disk opens them (several at once where it
+  // does); the others one by one, as OpenRegularFile.
+  void OpenRegularFiles(std::span<const std::string> paths, const OpenedFileUse& use,
+                        std::stop_token stop) override;
   files::FileResult<std::string> FindIgnoringCase(const std::string& path) override;
   files::FileResult<std::string> ResolvedPath(const std::string& path) override {
     return disk_.ResolvedPath(path);
@@ -69,6 +73,9 @@ class VirtualStoreFileSystem final : public files::FileSystem {
   // Whether the directory `path` has a twin, as its last listing found: a walk lists a folder
   // before it reads its files, so a file of a folder without a twin costs no look for one.
   std::optional<bool> TwinFolderKnown(const std::string& path);
+  // Whether the directory `folder` is known to have no twin: it lies outside the protected
+  // folders, or its last listing found none.
+  bool HasNoTwin(const std::string& folder);
   files::FileSystem& disk_;
   Places places_;
   std::mutex mutex_;                           // a load may walk while the window's thread copies
