@@ -116,10 +116,12 @@ TEST_P(FileSystemContract, ReadingRegularFiles) {
 TEST_P(FileSystemContract, OpeningManyFilesHandsEachOverOnceUnderItsIndex) {
   std::vector<std::string> paths, expected;
   for (int i = 0; i < 40; ++i) {
-    const std::string name = "c" + std::to_string(i) + ".exp";
-    place->Write(name, "creature " + std::to_string(i));
+    // Appended, not added to a literal: GCC 12 warns falsely of that at -O3 (its bug 105329).
+    const std::string name = std::string("c").append(std::to_string(i)).append(".exp");
+    const std::string content = std::string("creature ").append(std::to_string(i));
+    place->Write(name, content);
     paths.push_back(place->Path(name));
-    expected.push_back("creature " + std::to_string(i));
+    expected.push_back(content);
   }
   place->MakeDirectory("dir.exp");
   for (const char* unusable : {"missing.exp", "dir.exp"}) {
