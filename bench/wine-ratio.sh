@@ -3,8 +3,9 @@
 # 10,000 exports of a real export's size in 10 generations (quillary-make-demo --generations 10
 # --per-generation 1000, made once into BUILD/bench-worlds). The Windows build reads the same
 # folder through Wine's drive Z:, in a prefix of its own whose server is kept running between the
-# runs, as it is while a player's Wine session lasts. The best of RUNS runs of each, warm, and the
-# ratio; Wine's own start (quillary-tree.exe --version) is shown beside it.
+# runs, as it is while a player's Wine session lasts. RUNS runs of each, warm, in turn: the best
+# and the median of each, and their ratios; Wine's own start (quillary-tree.exe --version) is
+# shown beside them.
 # Usage: bench/wine-ratio.sh [LINUX_BUILD] [WINDOWS_BUILD] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -25,24 +26,32 @@ export WINEPREFIX="$worlds/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
 wineserver -p60 || true  # kept between the runs, gone a minute after the last
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-best() {  # the best wall time of `runs` runs, in seconds
-  local best=
-  for ((i = 0; i < runs; ++i)); do
-    /usr/bin/time -f '%e' -o "$worlds/time" "$@" >/dev/null
-    best=$(awk -v t="$(cat "$worlds/time")" -v b="$best" 'BEGIN { print (b == "" || t < b) ? t : b }')
-  done
-  echo "$best"
-}
-
+# The runs alternate, Linux, Wine's start, Wine, so that a change in the machine's speed
+# touches all alike.
 "$linux_tree" --depth 0 "$main" >/dev/null  # the files into the page cache
 lines=$("$linux_tree" --depth 0 "$main" | wc -l)
 windows_lines=$(wine "$windows_tree" --depth 0 "Z:$main" | wc -l)
 [[ "$lines" == "$windows_lines" ]] ||
   { echo "the builds list different worlds: $lines and $windows_lines lines" >&2; exit 1; }
-linux=$(best "$linux_tree" --depth 0 "$main")
-start=$(best wine "$windows_tree" --version)
-windows=$(best wine "$windows_tree" --depth 0 "Z:$main")
-printf '%-34s %7.2fs\n' "Linux quillary-tree --depth 0" "$linux"
-printf '%-34s %7.2fs\n' "Wine: quillary-tree.exe --version" "$start"
-printf '%-34s %7.2fs  %.1fx the Linux build (%d creatures)\n' "Wine: quillary-tree.exe --depth 0" \
-  "$windows" "$(awk -v a="$windows" -v b="$linux" 'BEGIN { print a / b }')" "$lines"
+: >"$worlds/linux-times"
+: >"$worlds/wine-times"
+: >"$worlds/start-times"
+for ((i = 0; i < runs; ++i)); do
+  /usr/bin/time -f '%e' -a -o "$worlds/linux-times" "$linux_tree" --depth 0 "$main" >/dev/null
+  /usr/bin/time -f '%e' -a -o "$worlds/start-times" wine "$windows_tree" --version >/dev/null
+  /usr/bin/time -f '%e' -a -o "$worlds/wine-times" wine "$windows_tree" --depth 0 "Z:$main" \
+    >/dev/null
+done
+summary() {  # "BEST MEDIAN" of the times in a file
+  sort -n "$1" | awk '{ t[NR] = $1 } END { print t[1], (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
+}
+read -r linux linux_median <<<"$(summary "$worlds/linux-times")"
+read -r start start_median <<<"$(summary "$worlds/start-times")"
+read -r windows windows_median <<<"$(summary "$worlds/wine-times")"
+printf '%-34s %7s %7s\n' "($runs runs each, in turn)" best median
+printf '%-34s %6.2fs %6.2fs\n' "Linux quillary-tree --depth 0" "$linux" "$linux_median"
+printf '%-34s %6.2fs %6.2fs\n' "Wine: quillary-tree.exe --version" "$start" "$start_median"
+printf '%-34s %6.2fs %6.2fs\n' "Wine: quillary-tree.exe --depth 0" "$windows" "$windows_median"
+printf '%-34s %6.1fx %6.1fx  (%d creatures)\n' "Wine against Linux" \
+  "$(awk -v a="$windows" -v b="$linux" 'BEGIN { print a / b }')" \
+  "$(awk -v a="$windows_median" -v b="$linux_median" 'BEGIN { print a / b }')" "$lines"
