@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 
 #include "support/FileText.h"
 #include "support/TempDir.h"
@@ -164,6 +165,21 @@ TEST_P(FileSystemContract, OpeningManyFilesHandsEachOverOnceUnderItsIndex) {
   EXPECT_GE(std::count(uses.begin(), uses.end(), 1), 5);
   EXPECT_GT(std::count(uses.begin(), uses.end(), 0), 20);
   EXPECT_EQ(std::count_if(uses.begin(), uses.end(), [](int n) { return n > 1; }), 0);
+
+  // Two callers at once, as a load started again while the last one ends: each gets its own.
+  std::vector<std::string> first(paths.size()), second(paths.size());
+  const auto into = [&](std::vector<std::string>& out) {
+    return [&out](std::size_t i, files::FileResult<std::unique_ptr<files::FileReader>> file) {
+      out[i] = file ? std::to_string((*file)->Size()) : "open failed";
+    };
+  };
+  {
+    std::jthread other([&] { files.OpenRegularFiles(paths, into(first), {}); });
+    files.OpenRegularFiles(paths, into(second), {});
+  }
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first[7], "open failed");
+  EXPECT_EQ(first[0], "10");
 }
 
 TEST_P(FileSystemContract, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
