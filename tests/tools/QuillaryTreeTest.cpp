@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -225,22 +227,39 @@ TEST(TreePrinter, CopiesPrintAsTheOracleWithLoopsAtEveryDepth) {
   for (std::size_t w = 0; w < worlds.size(); ++w) {
     support::Catalogue catalogue(worlds[w]);
     for (const bool descendants : {false, true}) {
+      const LineageView view = descendants ? LineageView::kDescendants : LineageView::kAncestors;
       for (const bool fileNames : {false, true}) {
         const MemoryTree oracle = descendants ? support::DescendantTree(catalogue.head, fileNames)
                                               : support::AncestorTree(catalogue.head, fileNames);
         const std::string text = oracle.Render(false);
         for (const std::size_t depth : {tree_tool::kAllLevels, std::size_t{2}, std::size_t{4}}) {
           for (const auto form : {tree_tool::TreeForm::kText, tree_tool::TreeForm::kJson}) {
-            LineageModel model(catalogue.head,
-                               descendants ? LineageView::kDescendants : LineageView::kAncestors,
-                               fileNames);
-            std::FILE* out = std::tmpfile();
-            EXPECT_TRUE(tree_tool::PrintLineage(model, out, form, depth));
-            EXPECT_EQ(Contents(out), form == tree_tool::TreeForm::kText ? TextToDepth(text, depth)
-                                                                        : Json(oracle, depth))
-                << "world " << w << (descendants ? " descendants" : " ancestors")
-                << (fileNames ? " with file names" : "") << " to depth " << depth
-                << (form == tree_tool::TreeForm::kText ? " as text" : " as JSON");
+            const std::string expected =
+                form == tree_tool::TreeForm::kText ? TextToDepth(text, depth) : Json(oracle, depth);
+            const std::string what =
+                "world " + std::to_string(w) + (descendants ? " descendants" : " ancestors") +
+                (fileNames ? " with file names" : "") + " to depth " + std::to_string(depth) +
+                (form == tree_tool::TreeForm::kText ? " as text" : " as JSON");
+            // A file, whose descriptor takes the copies from where they are kept; and a stream
+            // in memory, which has none, so that every byte goes through the stream.
+            {
+              LineageModel model(catalogue.head, view, fileNames);
+              std::FILE* out = std::tmpfile();
+              EXPECT_TRUE(tree_tool::PrintLineage(model, out, form, depth));
+              EXPECT_EQ(Contents(out), expected) << what << " into a file";
+            }
+#ifndef _WIN32
+            {
+              LineageModel model(catalogue.head, view, fileNames);
+              char* bytes = nullptr;
+              std::size_t size = 0;
+              std::FILE* out = ::open_memstream(&bytes, &size);
+              EXPECT_TRUE(tree_tool::PrintLineage(model, out, form, depth));
+              std::fclose(out);
+              EXPECT_EQ(std::string(bytes, size), expected) << what << " into memory";
+              std::free(bytes);
+            }
+#endif
           }
         }
       }

@@ -4,100 +4,25 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BlockWriter.h"
 #include "OutputText.h"
 
 namespace quillary::tree_tool {
 namespace {
 
-char* Put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
-// Lines gathered and written a block at a time: a write per line costs more than the line
-// (the stream takes its lock for each). Each line is put straight into the block, piece by
-// piece, without a check of room per piece: the room for the whole line is made first. Bytes
-// are counted from the start of the output; those from KeepFrom() on stay readable (Since())
-// after they are written, until KeepFrom() moves on.
-class BlockWriter {
- public:
-  static constexpr std::uint64_t kKeepNone = UINT64_MAX;
-  explicit BlockWriter(std::FILE* out) : out_(out), block_(2 * kBlock) {}
-  bool ok() const { return ok_; }
-  // Where the next `size` bytes go; End() says where they ended.
-  char* Room(std::size_t size) {
-    if (used_ + size > block_.size()) {
-      Flush();
-      const std::size_t kept = keep_ == kKeepNone ? used_ : static_cast<std::size_t>(keep_ - base_);
-      std::memmove(block_.data(), block_.data() + kept, used_ - kept);
-      base_ += kept;
-      used_ -= kept;
-      written_ = used_;
-      // Room for a block more than asked: a large kept stretch is moved once a block.
-      if (used_ + size + kBlock > block_.size())
-        block_.resize(std::max(2 * block_.size(), used_ + size + kBlock));
-    }
-    return block_.data() + used_;
-  }
-  // Ends what was put at Room(): writes the block once enough is waiting; false once a write
-  // failed.
-  bool End(const char* end) {
-    used_ = static_cast<std::size_t>(end - block_.data());
-    if (used_ - written_ >= kBlock) Flush();
-    return ok_;
-  }
-  // Writes `bytes` as they are: straight to the stream when none are kept.
-  bool Write(std::string_view bytes) {
-    if (keep_ != kKeepNone || bytes.size() < kBlock) return End(Put(Room(bytes.size()), bytes));
-    Flush();
-    if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) ok_ = false;
-    base_ += used_ + bytes.size();
-    used_ = written_ = 0;
-    return ok_;
-  }
-  std::uint64_t Offset() const { return base_ + used_; }
-  void KeepFrom(std::uint64_t offset) { keep_ = offset; }
-  // The bytes from `offset`, which has been kept, up to now.
-  std::string_view Since(std::uint64_t offset) const {
-    return {block_.data() + (offset - base_), static_cast<std::size_t>(Offset() - offset)};
-  }
-  bool Finish() {
-    Flush();
-    if (std::fflush(out_) != 0) ok_ = false;
-    return ok_;
-  }
-
- private:
-  static constexpr std::size_t kBlock = 1 << 16;
-  // Writes what is waiting; forgets it unless it is kept.
-  void Flush() {
-    const std::size_t size = used_ - written_;
-    if (ok_ && std::fwrite(block_.data() + written_, 1, size, out_) != size) ok_ = false;
-    written_ = used_;
-    if (keep_ == kKeepNone) {
-      base_ += used_;
-      used_ = written_ = 0;
-    }
-  }
-  std::FILE* out_;
-  std::vector<char> block_;
-  std::uint64_t base_ = 0;  // the offset of block_[0] in the output
-  std::size_t used_ = 0, written_ = 0;
-  std::uint64_t keep_ = kKeepNone;
-  bool ok_ = true;
-};
-
 // What was printed beneath an item, kept so that a later item of the same record copies it
 // instead of walking the model again. An ancestry repeats whole subtrees: a creature's
 // ancestors stand beneath each of its descendants, so most lines of a large view are such
-// copies. Only what is the same wherever it stands is kept (no loop cut beneath it), text
-// without the indent it had, and only within a budget: large enough to be worth a look-up,
-// small enough for many.
+// copies, written from where the memo keeps them. Only what is the same wherever it stands is
+// kept (no loop cut beneath it), and only within a budget: large enough to be worth a
+// look-up, small enough for many.
 class SubtreeMemo {
  public:
   // Below kSmallest a walk costs little more than a look-up; above kLargest what is kept would
@@ -108,9 +33,12 @@ class SubtreeMemo {
   // this far past its end.
   static constexpr std::size_t kStretch = 64;
   struct Lines {
-    std::string bytes;                   // kStretch bytes beyond the last line, for the stretches
+    std::unique_ptr<char[]> storage;     // the text, then kStretch spaces
+    std::string_view bytes;              // the text
     std::vector<std::uint32_t> lengths;  // of the text's lines; none kept for JSON
     std::size_t indent = 0;              // the spaces that begin each line, at the least
+    // Where the output stood when the text was last written from where it lies.
+    std::optional<std::uint64_t> writtenAt;
   };
   // For a view of `records` records, printed `depths` levels deep below the top (1 when the
   // depth is not limited: what stands beneath a record is then the same at every depth).
@@ -128,32 +56,38 @@ class SubtreeMemo {
     const std::uint32_t slot = slots_[key];
     return slot == kNone ? nullptr : &kept_[slot];
   }
-  // Keeps `bytes` under `key`: text lines that each begin with `indent` spaces at least, or
-  // JSON (no indent).
-  void Keep(std::size_t key, std::string_view bytes, std::size_t indent) {
-    if (bytes.size() < kSmallest || bytes.size() > kLargest || used_ + bytes.size() > kBudget)
-      return;
+  // Keeps the text written in `pieces`, `size` bytes, under `key`: text lines that each begin
+  // with `indent` spaces at least, or JSON (no indent).
+  void Keep(std::size_t key, std::span<const std::string_view> pieces, std::size_t size,
+            std::size_t indent) {
+    if (size < kSmallest || size > kLargest || used_ + size + kStretch > kBudget) return;
     Lines& lines = kept_.emplace_back();
-    lines.bytes.reserve(bytes.size() + kStretch);
-    lines.bytes = bytes;
-    lines.bytes.append(kStretch, ' ');
+    Store(lines, pieces, size);
     lines.indent = indent;
-    for (std::size_t at = 0; indent > 0 && at < bytes.size();) {
-      const std::size_t end = bytes.find('\n', at) + 1;
+    for (std::size_t at = 0; indent > 0 && at < size;) {
+      const std::size_t end = lines.bytes.find('\n', at) + 1;
       lines.lengths.push_back(static_cast<std::uint32_t>(end - at));
       at = end;
     }
-    used_ += lines.bytes.size() + 4 * lines.lengths.size();
+    used_ += 4 * lines.lengths.size();
     slots_[key] = static_cast<std::uint32_t>(kept_.size() - 1);
   }
   // Keeps `lines` again as `bytes`, the same lines each begun with `indent` spaces, more than
-  // before, when the budget allows.
-  void Deepen(Lines& lines, std::string_view bytes, std::size_t indent) {
-    const std::size_t more = bytes.size() + kStretch - lines.bytes.size();
-    if (used_ + more > kBudget) return;
-    used_ += more;
-    lines.bytes.assign(bytes);
-    lines.bytes.append(kStretch, ' ');
+  // before, when the budget allows. The old text is freed unless `writer` may still read it.
+  void Deepen(Lines& lines, std::string_view bytes, std::size_t indent, const BlockWriter& writer) {
+    if (!retired_.empty() && !writer.MayStillRead(retiredAt_)) {
+      for (const auto& text : retired_) used_ -= text.size;
+      retired_.clear();
+    }
+    if (used_ + bytes.size() - lines.bytes.size() > kBudget) return;
+    if (lines.writtenAt && writer.MayStillRead(*lines.writtenAt)) {
+      retired_.push_back({std::move(lines.storage), lines.bytes.size() + kStretch});
+      retiredAt_ = std::max(retiredAt_, *lines.writtenAt);
+    } else {
+      used_ -= lines.bytes.size() + kStretch;
+    }
+    Store(lines, {&bytes, 1}, bytes.size());
+    lines.writtenAt.reset();
     for (std::uint32_t& length : lines.lengths)
       length += static_cast<std::uint32_t>(indent - lines.indent);
     lines.indent = indent;
@@ -162,9 +96,25 @@ class SubtreeMemo {
  private:
   static constexpr std::size_t kMaxSlots = std::size_t{1} << 26;
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  // The `size` bytes of `pieces`, then kStretch spaces, as the text of `lines`.
+  void Store(Lines& lines, std::span<const std::string_view> pieces, std::size_t size) {
+    lines.storage = std::make_unique_for_overwrite<char[]>(size + kStretch);
+    char* at = lines.storage.get();
+    for (const std::string_view piece : pieces) at = Put(at, piece);
+    std::fill_n(at, kStretch, ' ');
+    lines.bytes = {lines.storage.get(), size};
+    used_ += size + kStretch;
+  }
   std::size_t depths_;
   std::vector<std::uint32_t> slots_;  // by key: an index in kept_, or kNone
   std::deque<Lines> kept_;
+  // Texts kept again deeper that the writer may still read, kept until it no longer does.
+  struct Retired {
+    std::unique_ptr<char[]> storage;
+    std::size_t size;
+  };
+  std::vector<Retired> retired_;
+  std::uint64_t retiredAt_ = 0;  // the latest place in the output one of them was written at
   std::size_t used_ = 0;
 };
 
@@ -187,8 +137,11 @@ inline void CopyStretch(char* to, const char* from, std::size_t size) {
 bool WriteIndented(BlockWriter& writer, SubtreeMemo& memo, SubtreeMemo::Lines& lines,
                    std::size_t indent) {
   constexpr std::size_t kStretch = SubtreeMemo::kStretch;
-  const std::string_view bytes(lines.bytes.data(), lines.bytes.size() - kStretch);
-  if (indent == lines.indent) return writer.Write(bytes);
+  const std::string_view bytes = lines.bytes;
+  if (indent == lines.indent) {
+    lines.writtenAt = writer.Here().offset;
+    return writer.WriteLasting(bytes);
+  }
   const char* from = bytes.data();
   if (indent < lines.indent) {
     const std::size_t cut = lines.indent - indent;
@@ -217,7 +170,7 @@ bool WriteIndented(BlockWriter& writer, SubtreeMemo& memo, SubtreeMemo::Lines& l
   }
   // A record stands more often deeper than shallower (an ancestry, or a family, doubles at
   // each level): what was kept is kept again with the deeper indent, which is copied as it is.
-  memo.Deepen(lines, {start, static_cast<std::size_t>(at - start)}, indent);
+  memo.Deepen(lines, {start, static_cast<std::size_t>(at - start)}, indent, writer);
   return writer.End(at);
 }
 
@@ -243,27 +196,35 @@ bool PrintLineage(LineageModel& model, std::FILE* out, TreeForm form, std::size_
   SubtreeMemo memo(model.RecordCount(), sameAtEveryDepth ? 1 : maxDepth + 1);
   // Where the output of each kept level began, outermost first. Those before `firstKept` grew
   // too large to be kept and are given up; the writer keeps the bytes from the first one left.
-  std::vector<std::uint64_t> keptFrom;
+  std::vector<BlockWriter::Mark> keptFrom;
   std::size_t firstKept = 0;
   auto keepFromFirst = [&] {
-    writer.KeepFrom(firstKept < keptFrom.size() ? keptFrom[firstKept] : BlockWriter::kKeepNone);
+    if (firstKept < keptFrom.size()) {
+      writer.KeepFrom(keptFrom[firstKept]);
+    } else {
+      writer.KeepNothing();
+    }
   };
   auto giveUpTooLarge = [&] {
     bool moved = false;
     for (; firstKept < keptFrom.size() &&
-           writer.Offset() - keptFrom[firstKept] > SubtreeMemo::kLargest;
+           writer.BytesSince(keptFrom[firstKept]) > SubtreeMemo::kLargest;
          moved = true)
       ++firstKept;
     if (moved) keepFromFirst();
   };
-  bool first = true;    // no item printed yet at this level
-  std::string escaped;  // a label that cannot be printed as it is, made printable
+  bool first = true;                     // no item printed yet at this level
+  std::string escaped;                   // a label that cannot be printed as it is, made printable
+  std::vector<std::string_view> pieces;  // of what is kept
   while (!path.empty()) {
     Level& level = path.back();
     if (level.next == level.count) {
       if (level.kept) {
-        if (firstKept < keptFrom.size())
-          memo.Keep(level.key, writer.Since(keptFrom.back()), json ? 0 : 2 * path.size() - 2);
+        if (firstKept < keptFrom.size()) {
+          writer.KeptSince(keptFrom.back(), pieces);
+          memo.Keep(level.key, pieces, writer.BytesSince(keptFrom.back()),
+                    json ? 0 : 2 * path.size() - 2);
+        }
         keptFrom.pop_back();
         firstKept = std::min(firstKept, keptFrom.size());
         keepFromFirst();
@@ -329,7 +290,7 @@ bool PrintLineage(LineageModel& model, std::FILE* out, TreeForm form, std::size_
       }
       next.kept = true;
       next.key = *key;
-      keptFrom.push_back(writer.Offset());
+      keptFrom.push_back(writer.Here());
       if (firstKept == keptFrom.size() - 1) keepFromFirst();
     }
     next.count = model.ChildCount(item);
