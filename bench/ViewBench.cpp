@@ -53,6 +53,23 @@ void BM_PrintAncestorsJson(benchmark::State& state) {
 void BM_PrintDescendantsText(benchmark::State& state) {
   Print(state, LineageView::kDescendants, tree_tool::TreeForm::kText);
 }
+// The model alone, as quillary-tree makes it before it prints: the view's indexes and labels
+// and the top level sorted.
+void MakeModel(benchmark::State& state, LineageView view) {
+  const Population population(static_cast<std::size_t>(state.range(0)));
+  LinkParents(population.head);
+  AppendGrendelRecord(population.head);
+  for (auto _ : state) {
+    LineageModel model(population.head, view, false);
+    benchmark::DoNotOptimize(model.MadeCount());
+  }
+}
+void BM_MakeAncestorModel(benchmark::State& state) { MakeModel(state, LineageView::kAncestors); }
+void BM_MakeDescendantModel(benchmark::State& state) {
+  MakeModel(state, LineageView::kDescendants);
+}
+BENCHMARK(BM_MakeAncestorModel)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeDescendantModel)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintAncestorsText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintAncestorsJson)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintDescendantsText)->Arg(100000)->Unit(benchmark::kMillisecond);
