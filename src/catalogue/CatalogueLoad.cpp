@@ -14,18 +14,31 @@ std::optional<CatalogueReading> ReadCatalogue(files::FileSystem& files,
                                               const std::string& mainDirectory,
                                               ProgressControl& progress, std::stop_token stop) {
   CatalogueReading reading;
-  // Counted and then read from the one walk: each directory is listed once.
-  const ExportTree exports = FindExports(files, mainDirectory, stop);
-  reading.count = exports.count;
+  CreatureRecord* head = nullptr;
+  try {
+    // Counted and read from the one walk, which lists ahead while the folders it has listed
+    // are read: each directory is listed once, and the bar is given its range before the
+    // first entry is read.
+    ExportWalkAhead walk(files, mainDirectory, stop);
+    bool started = false;
+    while (auto folder = walk.Next()) {
+      if (!started) {
+        // The bar's range is 0 to 8 whatever the count: it fills after eight entries and starts
+        // over.
+        progress.SetRange(0, 8);
+        progress.SetStep(1);
+        started = true;
+      }
+      if (!ReadExportFolder(files, *folder, &head, progress, stop)) break;
+    }
+    reading.count = walk.Count();
+  } catch (...) {
+    const OwnedCatalogue partial(head);  // what was read goes with the load
+    throw;
+  }
+  reading.catalogue.reset(head);
   if (stop.stop_requested()) return std::nullopt;
   if (reading.count == 0) return reading;
-
-  // The bar's range is 0 to 8 whatever the count: it fills after eight entries and starts over.
-  progress.SetRange(0, 8);
-  progress.SetStep(1);
-  CreatureRecord* head = nullptr;
-  ReadExports(files, exports, &head, progress, stop);
-  reading.catalogue.reset(head);
   if (head) LinkParents(head, stop);
   if (stop.stop_requested()) return std::nullopt;
   AppendGrendelRecord(head);

@@ -46,11 +46,14 @@ struct CatalogueReading {
 //
 // The start: "Loading ..." in the status line, and `m_szMainDir` loses one trailing separator.
 void BeginCatalogueLoad(std::string& m_szMainDir, CatalogueWindow& window);
-// The walk: counts the entries below `mainDirectory` (FindExports); when there are any, gives
-// the bar its range and step, reads every entry (one step each), links the parents and appends the
-// Grendel record. It touches nothing of the window but `progress`, so it may run on any
-// thread whose steps the bar takes. Nothing when `stop` was requested: the walk ends at the
-// next entry or directory (the links at the next record), and what it had read is released.
+// The walk: counts the entries below `mainDirectory`; when there are any, gives the bar its
+// range and step, reads every entry (one step each), links the parents and appends the Grendel
+// record. The directories are listed ahead, on a thread of the walk's own, while those already
+// listed are read (ExportWalkAhead); the result is that of counting first and reading after.
+// It touches nothing of the window but `progress`, which takes every call on the caller's
+// thread, so it may run on any thread whose steps the bar takes. Nothing when `stop` was
+// requested: the walk ends at the next entry or directory (the links at the next record), and
+// what it had read is released.
 std::optional<CatalogueReading> ReadCatalogue(files::FileSystem& files,
                                               const std::string& mainDirectory,
                                               ProgressControl& progress, std::stop_token stop = {});

@@ -42,9 +42,9 @@ bool ListedBefore(const files::DirectoryEntry& a, const files::DirectoryEntry& b
 
 }  // namespace
 
-ExportTree FindExports(files::FileSystem& files, const std::string& directory,
-                       std::stop_token stop) {
-  ExportTree tree;
+int WalkExports(files::FileSystem& files, const std::string& directory,
+                const std::function<void(ExportFolder)>& found, std::stop_token stop) {
+  int count = 0;
   // Every directory already walked, by identity: links are not entered, but a bind mount or a
   // file system that reports no links could still lead the walk back, in the worst case
   // without end.
@@ -67,9 +67,9 @@ ExportTree FindExports(files::FileSystem& files, const std::string& directory,
       if (EndsWithNoCase(entry.name, ".exp")) folder.names.push_back(std::move(entry.name));
     }
     if (!folder.names.empty()) {
-      tree.count += static_cast<int>(folder.names.size());
+      count += static_cast<int>(folder.names.size());
       folder.path = pending.path;
-      tree.folders.push_back(std::move(folder));
+      found(std::move(folder));
     }
     if (!stop.stop_requested()) stack.push_back(std::move(pending));
   };
@@ -84,43 +84,99 @@ ExportTree FindExports(files::FileSystem& files, const std::string& directory,
     std::string path = files::JoinPath(top.path, top.subdirectories[top.next++]);
     enter(std::move(path));  // may reallocate the stack: `top` is not used after this
   }
+  return count;
+}
+
+ExportTree FindExports(files::FileSystem& files, const std::string& directory,
+                       std::stop_token stop) {
+  ExportTree tree;
+  tree.count = WalkExports(
+      files, directory, [&](ExportFolder folder) { tree.folders.push_back(std::move(folder)); },
+      stop);
   return tree;
+}
+
+bool ReadExportFolder(files::FileSystem& files, const ExportFolder& folder, CreatureRecord** head,
+                      ProgressControl& progress, std::stop_token stop) {
+  if (stop.stop_requested()) return false;
+  std::vector<std::string> paths;
+  paths.reserve(folder.names.size());
+  for (const auto& name : folder.names) paths.push_back(files::JoinPath(folder.path, name));
+
+  std::vector<std::unique_ptr<CreatureRecord>> records(paths.size());
+  // The reads that have ended, and of them those the bar has stepped for: a bar takes its
+  // steps on this thread only, whichever thread read the entry.
+  std::atomic<std::size_t> ended = 0;
+  std::size_t stepped = 0;
+  const auto walker = std::this_thread::get_id();
+  auto stepForEnded = [&] {
+    for (const std::size_t n = ended.load(); stepped < n && !stop.stop_requested(); ++stepped)
+      progress.StepIt();
+  };
+  files.OpenRegularFiles(
+      paths,
+      [&](std::size_t i, files::FileResult<std::unique_ptr<files::FileReader>> file) {
+        if (file) records[i] = ReadCreatureRecord(**file);
+        ended.fetch_add(1);
+        if (std::this_thread::get_id() == walker) stepForEnded();
+      },
+      stop);
+  stepForEnded();
+  if (stop.stop_requested()) return false;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!records[i]) continue;
+    records[i]->pszFilePath = std::move(paths[i]);
+    PushFront(*head, std::move(records[i]));
+  }
+  return true;
 }
 
 void ReadExports(files::FileSystem& files, const ExportTree& tree, CreatureRecord** head,
                  ProgressControl& progress, std::stop_token stop) {
-  for (const auto& folder : tree.folders) {
-    if (stop.stop_requested()) return;
-    std::vector<std::string> paths;
-    paths.reserve(folder.names.size());
-    for (const auto& name : folder.names) paths.push_back(files::JoinPath(folder.path, name));
+  for (const auto& folder : tree.folders)
+    if (!ReadExportFolder(files, folder, head, progress, stop)) return;
+}
 
-    std::vector<std::unique_ptr<CreatureRecord>> records(paths.size());
-    // The reads that have ended, and of them those the bar has stepped for: a bar takes its
-    // steps on this thread only, whichever thread read the entry.
-    std::atomic<std::size_t> ended = 0;
-    std::size_t stepped = 0;
-    const auto walker = std::this_thread::get_id();
-    auto stepForEnded = [&] {
-      for (const std::size_t n = ended.load(); stepped < n && !stop.stop_requested(); ++stepped)
-        progress.StepIt();
-    };
-    files.OpenRegularFiles(
-        paths,
-        [&](std::size_t i, files::FileResult<std::unique_ptr<files::FileReader>> file) {
-          if (file) records[i] = ReadCreatureRecord(**file);
-          ended.fetch_add(1);
-          if (std::this_thread::get_id() == walker) stepForEnded();
-        },
-        stop);
-    stepForEnded();
-    if (stop.stop_requested()) return;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      if (!records[i]) continue;
-      records[i]->pszFilePath = std::move(paths[i]);
-      PushFront(*head, std::move(records[i]));
-    }
+ExportWalkAhead::ExportWalkAhead(files::FileSystem& files, std::string directory,
+                                 std::stop_token stop)
+    : walker_([this, &files, directory = std::move(directory)](std::stop_token walkStop) {
+        int count = 0;
+        std::exception_ptr failure;
+        try {
+          count = WalkExports(
+              files, directory,
+              [this](ExportFolder folder) {
+                const std::lock_guard lock(mutex_);
+                folders_.push_back(std::move(folder));
+                listed_.notify_one();
+              },
+              walkStop);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        count_ = count;
+        failure_ = failure;
+        ended_ = true;
+        listed_.notify_one();
+      }),
+      forwardStop_(std::move(stop), StopWalk{walker_.get_stop_source()}) {}
+
+std::optional<ExportFolder> ExportWalkAhead::Next() {
+  std::unique_lock lock(mutex_);
+  listed_.wait(lock, [&] { return !folders_.empty() || ended_; });
+  if (folders_.empty()) {
+    if (failure_) std::rethrow_exception(failure_);
+    return std::nullopt;
   }
+  ExportFolder folder = std::move(folders_.front());
+  folders_.pop_front();
+  return folder;
+}
+
+int ExportWalkAhead::Count() {
+  const std::lock_guard lock(mutex_);
+  return count_;
 }
 
 int ScanExportDirectory(files::FileSystem& files, const std::string& directory,

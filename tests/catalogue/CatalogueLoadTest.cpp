@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <initializer_list>
+#include <new>
+
 #include "ExpFileWriter.h"
 #include "platform/files/FileSystem.h"
 #include "support/TempDir.h"
+#include "testing/ForwardingFileSystem.h"
 #include "testing/MemoryFileSystem.h"
 #include "testing/RecordingWindow.h"
 
@@ -161,6 +167,59 @@ TEST_F(LoadTest, AStoppedWalkEndsAtTheNextEntryAndGivesNoCatalogue) {
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->count, 20);
   EXPECT_EQ(bar.steps, 25);
+}
+
+// The walk lists ahead while what it has listed is read: here a later folder cannot be listed
+// until an export of the first has been opened, which a load that listed everything first would
+// wait for without end.
+// A world in memory: an export at each of `paths`, named by its path.
+void AddExports(files::MemoryFileSystem& memory, std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    const auto bytes = demo::MakeExpBytes({.name = path});
+    memory.AddFile(path, std::string(bytes.begin(), bytes.end()));
+  }
+}
+
+TEST(LoadAhead, TheFirstFolderIsReadWhileTheWalkListsTheRest) {
+  files::MemoryFileSystem memory;
+  AddExports(memory, {"/world/a/a.exp", "/world/b/b.exp"});
+  struct WaitingDisk final : files::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::promise<void> opened;
+    std::shared_future<void> firstOpened = opened.get_future().share();
+    bool told = false;
+    files::FileResult<files::DirectoryListing> ListDirectory(const std::string& path) override {
+      if (path == files::JoinPath("/world", "b") &&
+          firstOpened.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        return files::FileError{"list", path, "nothing of /world/a was read meanwhile"};
+      return ForwardingFileSystem::ListDirectory(path);
+    }
+    files::FileResult<std::unique_ptr<files::FileReader>> OpenRegularFile(
+        const std::string& path) override {
+      if (!told) opened.set_value(), told = true;
+      return ForwardingFileSystem::OpenRegularFile(path);
+    }
+  } disk(memory);
+  support::RecordingWindow window;
+  const auto reading = ReadCatalogue(disk, "/world", window);
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->count, 2) << "both folders listed";
+}
+
+// What the walk's own thread throws (memory exhausted) reaches the load's caller, with nothing
+// of the load left behind.
+TEST(LoadAhead, AFailureOfTheWalkReachesTheCaller) {
+  files::MemoryFileSystem memory;
+  AddExports(memory, {"/world/a.exp", "/world/sub/b.exp"});
+  struct ExhaustedDisk final : files::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    files::FileResult<files::DirectoryListing> ListDirectory(const std::string& path) override {
+      if (path == files::JoinPath("/world", "sub")) throw std::bad_alloc();
+      return ForwardingFileSystem::ListDirectory(path);
+    }
+  } disk(memory);
+  support::RecordingWindow window;
+  EXPECT_THROW(ReadCatalogue(disk, "/world", window), std::bad_alloc);
 }
 
 }  // namespace
