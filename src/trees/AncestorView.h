@@ -32,9 +32,6 @@ class AncestorView {
   // The items beneath the record at `position`, in order: its mother's, then its father's,
   // each unless the parent has the record's own identifier.
   ParentItems ParentsAt(std::uint32_t position) const;
-  std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
-    return positions_.Find(record);
-  }
   std::size_t RecordCount() const { return entries_.size(); }
 
  private:

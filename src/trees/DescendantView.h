@@ -23,15 +23,11 @@ class DescendantView {
   std::span<const std::uint32_t> ChildrenAt(std::uint32_t position) const {
     return children_.ChildrenOf(position);
   }
-  std::optional<std::uint32_t> PositionOf(const CreatureRecord* record) const {
-    return positions_.Find(record);
-  }
   std::size_t RecordCount() const { return labels_.size(); }
 
  private:
   ChildIndex children_;
   std::vector<std::string> labels_;  // by position in list order
-  RecordPositions positions_;
 };
 
 }  // namespace quillary

@@ -15,25 +15,30 @@ LineageModel::LineageModel(const CreatureRecord* first, LineageView view, bool s
   } else {
     descendants_ = std::make_unique<DescendantView>(first, showFileNames);
   }
-  const auto order = TopLevelOrder(first, showFileNames);
-
-  topLabels_.reserve(order.size());
-  for (const CreatureRecord* record : order) {
-    std::string label;
-    ComposeCreatureLabel(label, *record, showFileNames);
-    topLabels_.push_back(std::move(label));
+  // The top level: every record's own label, sorted. The descendant view has them; the
+  // ancestor view shows them only there.
+  std::vector<std::string_view> labels(RecordCount());
+  if (ancestors_) {
+    topLabels_.resize(labels.size());
+    std::size_t position = 0;
+    for (const CreatureRecord* r = first; r; r = r->pNext, ++position) {
+      ComposeCreatureLabel(topLabels_[position], *r, showFileNames);
+      labels[position] = topLabels_[position];
+    }
+  } else {
+    for (std::uint32_t position = 0; position < labels.size(); ++position)
+      labels[position] = descendants_->LabelAt(position);
   }
+  const auto order = TopLevelOrder(labels);
   items_.reserve(order.size() + 1);
   items_.push_back({});  // the root
   items_[kRoot].firstChild = 1;
   items_[kRoot].childCount = static_cast<std::uint32_t>(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
-    const auto position =
-        ancestors_ ? ancestors_->PositionOf(order[i]) : descendants_->PositionOf(order[i]);
     Node node;
     node.row = static_cast<std::uint32_t>(i);
-    node.position = position.value_or(kAbsent);
-    node.label = topLabels_[i];
+    node.position = order[i];
+    node.label = labels[order[i]];
     node.picture = static_cast<std::int8_t>(ancestors_ ? static_cast<int>(AncestorKind::kCreature)
                                                        : kCreaturePicture);
     items_.push_back(node);

@@ -90,7 +90,7 @@ class LineageModel {
 
   std::unique_ptr<AncestorView> ancestors_;  // one of the two
   std::unique_ptr<DescendantView> descendants_;
-  std::vector<std::string> topLabels_;  // made once, before any item points into it
+  std::vector<std::string> topLabels_;  // the ancestor view's by position, made once
   std::vector<Node> items_;
   std::vector<std::uint8_t> onLoop_;  // by position; made when first asked for
 };

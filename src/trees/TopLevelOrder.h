@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
-
-#include "catalogue/CreatureRecord.h"
 
 namespace quillary {
 
@@ -11,8 +11,8 @@ namespace quillary {
 // their order.
 bool LabelLess(std::string_view a, std::string_view b);
 
-// The records in the order of their top-level items after the sort of a view, their labels
-// with file names when `showFileNames`.
-std::vector<const CreatureRecord*> TopLevelOrder(const CreatureRecord* first, bool showFileNames);
+// The order of the top-level items of a view whose records have `labels`, by position in list
+// order: the positions, their labels sorted (LabelLess), equal labels in list order.
+std::vector<std::uint32_t> TopLevelOrder(std::span<const std::string_view> labels);
 
 }  // namespace quillary
