@@ -123,6 +123,11 @@ Decomposition Decompose(char32_t c) {
 bool Ignorable(char32_t c) { return c == '\'' || c == '-' || c == 0x2019 || c == 0xAD; }
 
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  // Most names are ASCII: no call for those (a large catalogue's sort keys take a million).
+  if (const auto b = static_cast<unsigned char>(s[i]); b < 0x80) {
+    ++i;
+    return b;
+  }
   std::size_t length = 1;
   const auto cp = DecodeUtf8(s.substr(i), length);
   i += length;
@@ -214,6 +219,8 @@ std::u32string DisplaySortKey(std::string_view text) {
   std::u32string key;
   Elements elements(text);
   std::u32string secondary;
+  key.reserve(2 * text.size() + 2);  // a weight or two a byte: grown once, not step by step
+  secondary.reserve(text.size());
   for (Element e; elements.Next(e);) {
     key += static_cast<char32_t>(e.primary);
     secondary += static_cast<char32_t>(e.secondary);
