@@ -1,6 +1,7 @@
 #include "TreePrinter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -17,6 +18,23 @@
 namespace quillary::tree_tool {
 namespace {
 
+// Copies of lines are made a fixed stretch at a time, which a compiler turns into a few wide
+// moves where a call per line would cost more than the line: each line may be read and
+// written this far past its end.
+constexpr std::size_t kStretch = 64;
+
+// `size` bytes copied from `from` to `to`, in a fixed stretch when they fit one: both may be
+// read and written past their end, as far as kStretch.
+inline void CopyStretch(char* to, const char* from, std::size_t size) {
+  if (size <= kStretch / 2) {
+    std::memcpy(to, from, kStretch / 2);
+  } else if (size <= kStretch) {
+    std::memcpy(to, from, kStretch);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 // What was printed beneath an item, kept so that a later item of the same record copies it
 // instead of walking the model again. An ancestry repeats whole subtrees: a creature's
 // ancestors stand beneath each of its descendants, so most lines of a large view are such
@@ -27,16 +45,14 @@ class SubtreeMemo {
  public:
   // Below kSmallest a walk costs little more than a look-up; above kLargest what is kept would
   // mostly be copies of smaller kept stretches; the budget bounds the memory.
-  static constexpr std::size_t kSmallest = 256, kLargest = 8 << 10, kBudget = 128 << 20;
-  // Copies are made a fixed stretch at a time, which a compiler turns into a few wide moves
-  // where a call per line would cost more than the line: each line may be read and written
-  // this far past its end.
-  static constexpr std::size_t kStretch = 64;
+  static constexpr std::size_t kSmallest = 256, kLargest = 8 << 10, kBudget = 192 << 20;
   struct Lines {
-    std::unique_ptr<char[]> storage;     // the text, then kStretch spaces
-    std::string_view bytes;              // the text
-    std::vector<std::uint32_t> lengths;  // of the text's lines; none kept for JSON
-    std::size_t indent = 0;              // the spaces that begin each line, at the least
+    // One allocation: the lengths of the text's lines (none kept for JSON), then the text and
+    // kStretch spaces.
+    std::unique_ptr<std::uint32_t[]> storage;
+    std::span<std::uint32_t> lengths;
+    std::string_view bytes;  // the text
+    std::size_t indent = 0;  // the spaces that begin each line, at the least
     // Where the output stood when the text was last written from where it lies.
     std::optional<std::uint64_t> writtenAt;
   };
@@ -60,118 +76,148 @@ class SubtreeMemo {
   // with `indent` spaces at least, or JSON (no indent).
   void Keep(std::size_t key, std::span<const std::string_view> pieces, std::size_t size,
             std::size_t indent) {
-    if (size < kSmallest || size > kLargest || used_ + size + kStretch > kBudget) return;
+    if (size < kSmallest || size > kLargest) return;
+    lengths_.clear();
+    if (indent > 0) LineLengths(pieces, lengths_);
+    if (used_ + Footprint(size, lengths_.size()) > kBudget) return;
     Lines& lines = kept_.emplace_back();
-    Store(lines, pieces, size);
+    char* at = Allot(lines, size, lengths_.size());
+    for (const std::string_view piece : pieces) at = Put(at, piece);
+    std::copy(lengths_.begin(), lengths_.end(), lines.lengths.begin());
     lines.indent = indent;
-    for (std::size_t at = 0; indent > 0 && at < size;) {
-      const std::size_t end = lines.bytes.find('\n', at) + 1;
-      lines.lengths.push_back(static_cast<std::uint32_t>(end - at));
-      at = end;
-    }
-    used_ += 4 * lines.lengths.size();
     slots_[key] = static_cast<std::uint32_t>(kept_.size() - 1);
   }
-  // Keeps `lines` again as `bytes`, the same lines each begun with `indent` spaces, more than
-  // before, when the budget allows. The old text is freed unless `writer` may still read it.
-  void Deepen(Lines& lines, std::string_view bytes, std::size_t indent, const BlockWriter& writer) {
+  // Keeps `lines` again, each begun with `indent` spaces, more than before, when the budget
+  // allows. The old text is freed unless `writer` may still read it.
+  void Deepen(Lines& lines, std::size_t indent, const BlockWriter& writer) {
     if (!retired_.empty() && !writer.MayStillRead(retiredAt_)) {
-      for (const auto& text : retired_) used_ -= text.size;
+      for (const auto& old : retired_) used_ -= old.footprint;
       retired_.clear();
     }
-    if (used_ + bytes.size() - lines.bytes.size() > kBudget) return;
+    const std::size_t size = ReindentedSize(lines, indent), count = lines.lengths.size();
+    const std::size_t footprint = Footprint(lines.bytes.size(), count);
+    if (used_ + Footprint(size, count) - footprint > kBudget) return;
+    Lines deeper;
+    Reindent(lines, indent, Allot(deeper, size, count));
+    const auto more = static_cast<std::uint32_t>(indent - lines.indent);
+    for (std::size_t i = 0; i < count; ++i) deeper.lengths[i] = lines.lengths[i] + more;
     if (lines.writtenAt && writer.MayStillRead(*lines.writtenAt)) {
-      retired_.push_back({std::move(lines.storage), lines.bytes.size() + kStretch});
+      retired_.push_back({std::move(lines.storage), footprint});
       retiredAt_ = std::max(retiredAt_, *lines.writtenAt);
     } else {
-      used_ -= lines.bytes.size() + kStretch;
+      used_ -= footprint;
     }
-    Store(lines, {&bytes, 1}, bytes.size());
-    lines.writtenAt.reset();
-    for (std::uint32_t& length : lines.lengths)
-      length += static_cast<std::uint32_t>(indent - lines.indent);
-    lines.indent = indent;
+    deeper.indent = indent;
+    lines = std::move(deeper);
+  }
+  // The size of the kept lines when each is begun with `indent` spaces.
+  static std::size_t ReindentedSize(const Lines& lines, std::size_t indent) {
+    return lines.bytes.size() + lines.lengths.size() * indent - lines.lengths.size() * lines.indent;
+  }
+  // Puts the kept lines at `to`, each begun with `indent` spaces where it had lines.indent,
+  // spaces added or taken off line by line; `to` has room for kStretch bytes more. Where they
+  // end.
+  static char* Reindent(const Lines& lines, std::size_t indent, char* to) {
+    const char* from = lines.bytes.data();
+    if (indent < lines.indent) {
+      const std::size_t cut = lines.indent - indent;
+      for (const std::uint32_t length : lines.lengths) {
+        CopyStretch(to, from + cut, length - cut);
+        to += length - cut;
+        from += length;
+      }
+      return to;
+    }
+    static constexpr char kSpaces[kStretch + 1] =
+        "                                                                ";
+    const std::size_t add = indent - lines.indent;
+    for (const std::uint32_t length : lines.lengths) {
+      if (add <= kStretch) {
+        CopyStretch(to, kSpaces, add);
+      } else {
+        std::memset(to, ' ', add);
+      }
+      CopyStretch(to + add, from, length);
+      to += add + length;
+      from += length;
+    }
+    return to;
   }
 
  private:
   static constexpr std::size_t kMaxSlots = std::size_t{1} << 26;
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  // The `size` bytes of `pieces`, then kStretch spaces, as the text of `lines`.
-  void Store(Lines& lines, std::span<const std::string_view> pieces, std::size_t size) {
-    lines.storage = std::make_unique_for_overwrite<char[]>(size + kStretch);
-    char* at = lines.storage.get();
-    for (const std::string_view piece : pieces) at = Put(at, piece);
-    std::fill_n(at, kStretch, ' ');
-    lines.bytes = {lines.storage.get(), size};
-    used_ += size + kStretch;
+  // The bytes that a text of `size` bytes in `count` lines takes.
+  static std::size_t Footprint(std::size_t size, std::size_t count) {
+    return 4 * (count + (size + kStretch + 3) / 4);
+  }
+  // Gives `lines` the storage for a text of `size` bytes in `count` lines, the kStretch spaces
+  // after the text written; where the text is to be written.
+  char* Allot(Lines& lines, std::size_t size, std::size_t count) {
+    const std::size_t footprint = Footprint(size, count);
+    lines.storage = std::make_unique_for_overwrite<std::uint32_t[]>(footprint / 4);
+    lines.lengths = {lines.storage.get(), count};
+    char* const text = reinterpret_cast<char*>(lines.storage.get() + count);
+    std::fill_n(text + size, kStretch, ' ');
+    lines.bytes = {text, size};
+    used_ += footprint;
+    return text;
+  }
+  // The lengths of the lines written in `pieces`, each line ended by a newline: found eight
+  // bytes at a time (a search per line cost more than the line).
+  static void LineLengths(std::span<const std::string_view> pieces,
+                          std::vector<std::uint32_t>& lengths) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kNewlines = 0x0A0A0A0A0A0A0A0Aull;
+    std::size_t offset = 0, lineStart = 0;  // in the text
+    auto lineEndsAt = [&](std::size_t end) {
+      lengths.push_back(static_cast<std::uint32_t>(end - lineStart));
+      lineStart = end;
+    };
+    for (const std::string_view piece : pieces) {
+      std::size_t at = 0;
+      for (; at + 8 <= piece.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, piece.data() + at, 8);
+        // The high bit of each byte that is a newline, exactly.
+        const std::uint64_t x = word ^ kNewlines;
+        for (std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7); found != 0;
+             found &= found - 1) {
+          static_assert(std::endian::native == std::endian::little, "the first byte lowest");
+          lineEndsAt(offset + at + static_cast<std::size_t>(std::countr_zero(found)) / 8 + 1);
+        }
+      }
+      for (; at < piece.size(); ++at)
+        if (piece[at] == '\n') lineEndsAt(offset + at + 1);
+      offset += piece.size();
+    }
   }
   std::size_t depths_;
   std::vector<std::uint32_t> slots_;  // by key: an index in kept_, or kNone
   std::deque<Lines> kept_;
   // Texts kept again deeper that the writer may still read, kept until it no longer does.
   struct Retired {
-    std::unique_ptr<char[]> storage;
-    std::size_t size;
+    std::unique_ptr<std::uint32_t[]> storage;
+    std::size_t footprint;
   };
   std::vector<Retired> retired_;
   std::uint64_t retiredAt_ = 0;  // the latest place in the output one of them was written at
   std::size_t used_ = 0;
+  std::vector<std::uint32_t> lengths_;  // lines' lengths as they are found
 };
 
-// `size` bytes copied from `from` to `to`, in a fixed stretch when they fit one: both may be
-// read and written past their end, as far as SubtreeMemo::kStretch.
-inline void CopyStretch(char* to, const char* from, std::size_t size) {
-  constexpr std::size_t kStretch = SubtreeMemo::kStretch;
-  if (size <= kStretch / 2) {
-    std::memcpy(to, from, kStretch / 2);
-  } else if (size <= kStretch) {
-    std::memcpy(to, from, kStretch);
-  } else {
-    std::memcpy(to, from, size);
-  }
-}
-
-// Kept lines written again, each begun with `indent` spaces where they had lines.indent: as
-// they are when these are the same (the usual case, as a record stands mostly at one depth),
-// else line by line, with spaces added or taken off.
+// Kept lines written again, each begun with `indent` spaces where they had lines.indent: from
+// where they are kept when these are the same (the usual case), else line by line.
 bool WriteIndented(BlockWriter& writer, SubtreeMemo& memo, SubtreeMemo::Lines& lines,
                    std::size_t indent) {
-  constexpr std::size_t kStretch = SubtreeMemo::kStretch;
-  const std::string_view bytes = lines.bytes;
+  // A record stands more often deeper than shallower (an ancestry, or a family, doubles at each
+  // level): what was kept is kept again with the deeper indent, and written as it is from then.
+  if (indent > lines.indent) memo.Deepen(lines, indent, writer);
   if (indent == lines.indent) {
     lines.writtenAt = writer.Here().offset;
-    return writer.WriteLasting(bytes);
+    return writer.WriteLasting(lines.bytes);
   }
-  const char* from = bytes.data();
-  if (indent < lines.indent) {
-    const std::size_t cut = lines.indent - indent;
-    char* at = writer.Room(bytes.size() + kStretch);
-    for (const std::uint32_t length : lines.lengths) {
-      CopyStretch(at, from + cut, length - cut);
-      at += length - cut;
-      from += length;
-    }
-    return writer.End(at);
-  }
-  static constexpr char kSpaces[kStretch + 1] =
-      "                                                                ";
-  const std::size_t add = indent - lines.indent;
-  char* const start = writer.Room(bytes.size() + add * lines.lengths.size() + kStretch);
-  char* at = start;
-  for (const std::uint32_t length : lines.lengths) {
-    if (add <= kStretch) {
-      CopyStretch(at, kSpaces, add);
-    } else {
-      std::memset(at, ' ', add);
-    }
-    CopyStretch(at + add, from, length);
-    at += add + length;
-    from += length;
-  }
-  // A record stands more often deeper than shallower (an ancestry, or a family, doubles at
-  // each level): what was kept is kept again with the deeper indent, which is copied as it is.
-  memo.Deepen(lines, {start, static_cast<std::size_t>(at - start)}, indent, writer);
-  return writer.End(at);
+  const std::size_t size = SubtreeMemo::ReindentedSize(lines, indent);
+  return writer.End(SubtreeMemo::Reindent(lines, indent, writer.Room(size + kStretch)));
 }
 
 }  // namespace
