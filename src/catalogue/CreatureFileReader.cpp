@@ -1,6 +1,8 @@
 #include "catalogue/CreatureFileReader.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -62,6 +64,51 @@ const unsigned char* FindByte(const unsigned char* from, const unsigned char* to
       std::memchr(from, byte, static_cast<std::size_t>(to - from)));
 }
 
+// The buffers for first parts, kept between reads: a load reads thousands of files one after
+// another, and a fresh block of that size each time costs pages mapped and unmapped each time
+// (the heap gives blocks so large back to the kernel, under Wine too). The threads that read at
+// once take and give back buffers without a lock; the buffers belong to no thread, for the
+// threads that read come and go (the window starts one for every load).
+class FirstPartShelf {
+ public:
+  ~FirstPartShelf() {
+    for (auto& slot : slots_) delete[] slot.load();
+  }
+  unsigned char* Take() {
+    for (auto& slot : slots_)
+      if (unsigned char* buffer = slot.exchange(nullptr)) return buffer;
+    return new unsigned char[kFirstRead];
+  }
+  void GiveBack(unsigned char* buffer) {
+    for (auto& slot : slots_) {
+      unsigned char* empty = nullptr;
+      if (slot.compare_exchange_strong(empty, buffer)) return;
+    }
+    delete[] buffer;  // more readers at once than places on the shelf
+  }
+
+ private:
+  std::array<std::atomic<unsigned char*>, 8> slots_{};
+};
+
+FirstPartShelf& TheFirstPartShelf() {
+  static FirstPartShelf shelf;
+  return shelf;
+}
+
+// A buffer of kFirstRead bytes from the shelf, for as long as it lives.
+class FirstPartLease {
+ public:
+  FirstPartLease() : buffer_(TheFirstPartShelf().Take()) {}
+  FirstPartLease(const FirstPartLease&) = delete;
+  FirstPartLease& operator=(const FirstPartLease&) = delete;
+  ~FirstPartLease() { TheFirstPartShelf().GiveBack(buffer_); }
+  unsigned char* get() const { return buffer_; }
+
+ private:
+  unsigned char* buffer_;
+};
+
 }  // namespace
 
 std::optional<CreatureFileFields> ParseCreatureFile(std::span<const unsigned char> bytes) {
@@ -105,10 +152,7 @@ std::unique_ptr<CreatureRecord> ReadCreatureRecord(files::FileReader& reader) {
     // Read as far as the name, not the whole file: a first part that holds a real export whole,
     // then twice as much each time the name is not in what was read. A name found in the first
     // bytes is the one the whole file gives, since only the first marker counts.
-    // Each reading thread keeps the buffer for its first parts: a load reads thousands of files
-    // one after another, and a fresh block of that size each time is pages mapped and unmapped
-    // each time (the C library leaves blocks so large to the kernel, under Wine too).
-    thread_local const std::unique_ptr<unsigned char[]> firstPart(new unsigned char[kFirstRead]);
+    const FirstPartLease firstPart;
     std::unique_ptr<unsigned char[]> larger;  // for a name beyond the first part
     unsigned char* bytes = firstPart.get();
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kFirstRead));
