@@ -87,15 +87,6 @@ int WalkExports(files::FileSystem& files, const std::string& directory,
   return count;
 }
 
-ExportTree FindExports(files::FileSystem& files, const std::string& directory,
-                       std::stop_token stop) {
-  ExportTree tree;
-  tree.count = WalkExports(
-      files, directory, [&](ExportFolder folder) { tree.folders.push_back(std::move(folder)); },
-      stop);
-  return tree;
-}
-
 bool ReadExportFolder(files::FileSystem& files, const ExportFolder& folder, CreatureRecord** head,
                       ProgressControl& progress, std::stop_token stop) {
   if (stop.stop_requested()) return false;
@@ -129,12 +120,6 @@ bool ReadExportFolder(files::FileSystem& files, const ExportFolder& folder, Crea
     PushFront(*head, std::move(records[i]));
   }
   return true;
-}
-
-void ReadExports(files::FileSystem& files, const ExportTree& tree, CreatureRecord** head,
-                 ProgressControl& progress, std::stop_token stop) {
-  for (const auto& folder : tree.folders)
-    if (!ReadExportFolder(files, folder, head, progress, stop)) return;
 }
 
 ExportWalkAhead::ExportWalkAhead(files::FileSystem& files, std::string directory,
@@ -181,9 +166,13 @@ int ExportWalkAhead::Count() {
 
 int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
                         CreatureRecord** head, ProgressControl* progress, std::stop_token stop) {
-  const ExportTree tree = FindExports(files, directory, stop);
-  if (head && progress) ReadExports(files, tree, head, *progress, stop);
-  return tree.count;
+  std::vector<ExportFolder> folders;
+  const int count = WalkExports(
+      files, directory, [&](ExportFolder folder) { folders.push_back(std::move(folder)); }, stop);
+  if (head && progress)
+    for (const auto& folder : folders)
+      if (!ReadExportFolder(files, folder, head, *progress, stop)) break;
+  return count;
 }
 
 }  // namespace quillary

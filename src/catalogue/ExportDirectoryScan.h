@@ -17,15 +17,11 @@
 
 namespace quillary {
 
-// The exported files below a directory, as the walk found them: each directory that holds any,
-// with the names of its entries whose names end in ".exp" (any case), in the order they are read.
+// A directory of exported files, as the walk found it: its path, with the names of its entries
+// whose names end in ".exp" (any case), in the order they are read.
 struct ExportFolder {
   std::string path;
   std::vector<std::string> names;
-};
-struct ExportTree {
-  std::vector<ExportFolder> folders;
-  int count = 0;  // the entries named, in all
 };
 
 // Walks `directory` and every directory below it: a directory's own entries first, then each
@@ -37,9 +33,6 @@ struct ExportTree {
 // entries found.
 int WalkExports(files::FileSystem& files, const std::string& directory,
                 const std::function<void(ExportFolder)>& found, std::stop_token stop = {});
-// The same walk, its folders kept.
-ExportTree FindExports(files::FileSystem& files, const std::string& directory,
-                       std::stop_token stop = {});
 
 // Reads every entry `folder` names with ReadCreatureFile's rules and puts the records at the
 // head of the list held by `head`, in the folder's order, stepping `progress` once per entry
@@ -49,9 +42,6 @@ ExportTree FindExports(files::FileSystem& files, const std::string& directory,
 // gives false.
 bool ReadExportFolder(files::FileSystem& files, const ExportFolder& folder, CreatureRecord** head,
                       ProgressControl& progress, std::stop_token stop = {});
-// Every folder of `tree` so, in order, until a stop.
-void ReadExports(files::FileSystem& files, const ExportTree& tree, CreatureRecord** head,
-                 ProgressControl& progress, std::stop_token stop = {});
 
 // The walk of WalkExports on a thread of its own, listing ahead while its folders are read: a
 // listing is mostly the program's own work, and a read (under Wine above all) mostly waits on
@@ -87,8 +77,8 @@ class ExportWalkAhead {
   std::stop_callback<StopWalk> forwardStop_;
 };
 
-// FindExports' count of the entries below `directory`; given both `head` and `progress`, the
-// entries are read as well (ReadExports).
+// WalkExports' count of the entries below `directory`; given both `head` and `progress`, the
+// entries are read as well, once the walk is done (ReadExportFolder, folder by folder).
 int ScanExportDirectory(files::FileSystem& files, const std::string& directory,
                         CreatureRecord** head, ProgressControl* progress,
                         std::stop_token stop = {});
