@@ -56,8 +56,10 @@ prune_cached() {
       rm -rf "$old"
     fi
   done
+  # An if, not a && list: the function's status is its last command's, and a caller under set -e
+  # ended with it when the last folder found was the work folder itself.
   for stale in "$cache_root/$name"-*-work-*; do
-    [[ "$stale" != "$work" && -d "$stale" ]] && rm -rf "$stale"
+    if [[ "$stale" != "$work" && -d "$stale" ]]; then rm -rf "$stale"; fi
   done
 }
 
