@@ -182,6 +182,57 @@ TEST_P(FileSystemContract, OpeningManyFilesHandsEachOverOnceUnderItsIndex) {
   EXPECT_EQ(first[0], "10");
 }
 
+// Files of several folders in one batch, named every way a caller may name them, are opened as
+// each is opened alone: the same content, or the same failure.
+TEST_P(FileSystemContract, OpeningManyFilesAcrossFoldersGivesWhatOpeningEachGives) {
+  place->MakeDirectory("one");
+  place->MakeDirectory("two");
+  place->Write("one/a.exp", "one a");
+  place->Write("one/b.exp", "one b");
+  place->Write("two/a.exp", "two a");
+  place->Write("top.exp", "top");
+  for (const char* name : {"two/c.exp", "one/d.exp", "one/e.exp", "one/f.exp"})
+    place->Write(name, name);
+  const std::vector<std::string> opened = {"one/a.exp", "two/a.exp", "one/b.exp", "top.exp"};
+  std::vector<std::string> paths;
+  for (const auto& name : opened) paths.push_back(place->Path(name));
+  for (const char* other : {
+           // Each names a file of its own: one opened for nobody else (Windows) and named
+           // twice would be open twice at once.
+           "one/../two/c.exp",  // through the parent
+           "./one/d.exp",       // through "."
+           "ONE/E.EXP",         // another case: found where names ignore it
+           "one/f.exp.",        // a trailing dot, which Windows takes off
+           "missing/a.exp",     // in a folder that is not there
+           "one/missing.exp",   // not in its folder
+           "two",               // a folder
+           "one/a.exp:stream",  // a stream where the platform has them
+       })
+    paths.push_back(place->Path(other));
+
+  const auto describe = [](const files::FileResult<std::unique_ptr<files::FileReader>>& file) {
+    if (!file) return "failed: " + files::Describe(file.error());
+    std::string text(static_cast<std::size_t>((*file)->Size()), '\0');
+    const auto n = (*file)->Read({reinterpret_cast<unsigned char*>(text.data()), text.size()});
+    text.resize(n ? *n : 0);
+    return text;
+  };
+  std::vector<std::string> alone, together(paths.size());
+  for (const auto& path : paths) alone.push_back(describe(files.OpenRegularFile(path)));
+  std::mutex mutex;
+  files.OpenRegularFiles(
+      paths,
+      [&](std::size_t i, files::FileResult<std::unique_ptr<files::FileReader>> file) {
+        auto text = describe(file);
+        const std::lock_guard lock(mutex);
+        together[i] = std::move(text);
+      },
+      {});
+  EXPECT_EQ(together, alone);
+  EXPECT_EQ(std::vector(alone.begin(), alone.begin() + 4),
+            (std::vector<std::string>{"one a", "two a", "one b", "top"}));
+}
+
 TEST_P(FileSystemContract, FindIgnoringCaseFindsTheFileUnderAnotherCase) {
   place->Write("ABCD.GEN", "x");
   // A path under which the file is found: its own spelling where names keep their case, the

@@ -145,8 +145,10 @@ class FileSystem {
   // not yet opened are skipped. How many are open at a time is the file system's choice: where
   // each open waits on a round trip (Windows, and Wine's server most of all), several are
   // opened at once, and `use` then runs on several threads at a time, on the caller's among
-  // them, each index once and in no set order. `use` must not throw. This one opens them one
-  // after another, on the caller's thread, in their order.
+  // them, each index once and in no set order. `use` must not throw. A file is to be named once:
+  // where files are opened for nobody else (Windows), a second open of it at the same time fails
+  // as it would while another program held it. This one opens them one after another, on the
+  // caller's thread, in their order.
   using OpenedFileUse = std::function<void(std::size_t, FileResult<std::unique_ptr<FileReader>>)>;
   virtual void OpenRegularFiles(std::span<const std::string> paths, const OpenedFileUse& use,
                                 std::stop_token stop);

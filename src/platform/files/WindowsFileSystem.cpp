@@ -1,6 +1,9 @@
 #include <windows.h>
+// After windows.h: NtCreateFile, to open a file by its name in its folder's handle.
+#include <winternl.h>
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -204,14 +207,10 @@ bool WindowsFileSystem::PathExists(const std::string& path) {
   return Attributes(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-FileResult<std::unique_ptr<FileReader>> WindowsFileSystem::OpenRegularFile(
-    const std::string& path) {
-  const auto wide = SystemPath(path);
-  if (!wide) return FileError{"open", path, "the path cannot be given to Windows"};
-  // Shared with nobody while it is read, as the game expects of its own files.
-  Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid()) return Failure("open", path);
+namespace {
+
+// The reader of a file just opened, once it is known to be a file on a disk.
+FileResult<std::unique_ptr<FileReader>> ReaderOf(Handle& file, const std::string& path) {
   if (::GetFileType(file.get()) != FILE_TYPE_DISK)
     return FileError{"open", path, "not a regular file"};
   LARGE_INTEGER size{};
@@ -220,11 +219,83 @@ FileResult<std::unique_ptr<FileReader>> WindowsFileSystem::OpenRegularFile(
       file.Detach(), static_cast<std::uint64_t>(size.QuadPart), path));
 }
 
+// A file opened by its name in its folder's open handle, as OpenRegularFile opens it by its whole
+// path: for reading, shared with nobody, and never a directory.
+FileResult<std::unique_ptr<FileReader>> OpenInFolder(HANDLE folder, const std::wstring& name,
+                                                     const std::string& path) {
+  const auto bytes = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  UNICODE_STRING text{bytes, bytes, const_cast<PWSTR>(name.c_str())};
+  OBJECT_ATTRIBUTES attributes{};
+  InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE opened = nullptr;
+  // What CreateFileW asks of the system for GENERIC_READ and OPEN_EXISTING.
+  const NTSTATUS status =
+      ::NtCreateFile(&opened, GENERIC_READ | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &io,
+                     nullptr, FILE_ATTRIBUTE_NORMAL, 0, FILE_OPEN,
+                     FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  if (status < 0) return Failure("open", path, ::RtlNtStatusToDosError(status));
+  Handle file(opened);
+  return ReaderOf(file, path);
+}
+
+// A last component that names a file in its folder as it stands: no stream (":"), no separator,
+// not "." or "..". SystemPath has already taken out what Windows would change in it.
+bool IsPlainName(std::wstring_view name) {
+  return !name.empty() && name != L"." && name != L".." &&
+         name.find_first_of(L":\\/") == std::wstring_view::npos &&
+         name.size() * sizeof(wchar_t) <= 0xFFFE;
+}
+
+}  // namespace
+
+FileResult<std::unique_ptr<FileReader>> WindowsFileSystem::OpenRegularFile(
+    const std::string& path) {
+  const auto wide = SystemPath(path);
+  if (!wide) return FileError{"open", path, "the path cannot be given to Windows"};
+  // Shared with nobody while it is read, as the game expects of its own files. No hint of
+  // sequential reading: a file is read in a few large pieces, and under Wine the hint is one more
+  // system call of its server for every file.
+  Handle file(::CreateFileW(wide->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Failure("open", path);
+  return ReaderOf(file, path);
+}
+
 void WindowsFileSystem::OpenRegularFiles(std::span<const std::string> paths,
                                          const OpenedFileUse& use, std::stop_token stop) {
   if (paths.size() < 2) return FileSystem::OpenRegularFiles(paths, use, stop);
+  // Each file is opened by its name in its folder, whose handle is opened once for the batch.
+  // Wine's server looks up every component of the path of each file it opens, one system call
+  // each; by its folder's handle that is the folder's own path, not the drive's and the prefix's
+  // besides, which took a third of a load's time in the server. A file whose folder cannot be
+  // opened, or whose name is not plain, is opened by its whole path, which says why it fails.
+  std::map<std::wstring, Handle, std::less<>> folders;
+  std::vector<HANDLE> folderOf(paths.size(), nullptr);
+  std::vector<std::wstring> names(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const auto wide = SystemPath(paths[i]);
+    if (!wide) continue;
+    const auto separator = wide->rfind(L'\\');
+    if (separator == std::wstring::npos ||
+        !IsPlainName(std::wstring_view(*wide).substr(separator + 1)))
+      continue;
+    std::wstring folder = wide->substr(0, separator);
+    if (folder.ends_with(L':')) folder += L'\\';  // a drive's root: "\\?\C:\"
+    auto found = folders.find(folder);
+    if (found == folders.end()) {
+      HANDLE opened = ::CreateFileW(folder.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      found = folders.try_emplace(std::move(folder), opened).first;
+    }
+    if (!found->second.valid()) continue;
+    folderOf[i] = found->second.get();
+    names[i] = wide->substr(separator + 1);
+  }
   openers_.Run(paths.size(), [&](std::size_t i) {
-    if (!stop.stop_requested()) use(i, OpenRegularFile(paths[i]));
+    if (stop.stop_requested()) return;
+    use(i, folderOf[i] ? OpenInFolder(folderOf[i], names[i], paths[i]) : OpenRegularFile(paths[i]));
   });
 }
 
