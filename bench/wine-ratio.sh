@@ -4,8 +4,8 @@
 # --per-generation 1000, made once into BUILD/bench-worlds). The Windows build reads the same
 # folder through Wine's drive Z:, in a prefix of its own whose server is kept running between the
 # runs, as it is while a player's Wine session lasts. RUNS runs of each, warm, in turn: the best
-# and the median of each, and their ratios; Wine's own start (quillary-tree.exe --version) is
-# shown beside them.
+# and the median of each, and their ratios; Wine's own start (quillary-tree.exe --version) and the
+# CPU time its server spent on each run are shown beside them.
 # Usage: bench/wine-ratio.sh [LINUX_BUILD] [WINDOWS_BUILD] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -25,6 +25,16 @@ export WINEPREFIX="$worlds/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
 [[ -f "$WINEPREFIX/system.reg" ]] || wineboot -i >/dev/null 2>&1
 wineserver -p60 || true  # kept between the runs, gone a minute after the last
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# The server works in a folder named after the prefix's device and inode (in a temporary folder
+# of its own); its CPU time per run is what the Windows build asked of it.
+server_dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+server_pid=""
+for pid in $(pgrep wineserver || true); do
+  if [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$server_dir" ]]; then server_pid=$pid; fi
+done
+server_ticks() {  # the server's user and system time so far, in clock ticks
+  [[ -n "$server_pid" ]] && awk '{ print $14 + $15 }' "/proc/$server_pid/stat" 2>/dev/null || echo 0
+}
 
 # The runs alternate, Linux, Wine's start, Wine, so that a change in the machine's speed
 # touches all alike.
@@ -36,11 +46,15 @@ windows_lines=$(wine "$windows_tree" --depth 0 "Z:$main" | wc -l)
 : >"$worlds/linux-times"
 : >"$worlds/wine-times"
 : >"$worlds/start-times"
+: >"$worlds/server-times"
 for ((i = 0; i < runs; ++i)); do
   /usr/bin/time -f '%e' -a -o "$worlds/linux-times" "$linux_tree" --depth 0 "$main" >/dev/null
   /usr/bin/time -f '%e' -a -o "$worlds/start-times" wine "$windows_tree" --version >/dev/null
+  before=$(server_ticks)
   /usr/bin/time -f '%e' -a -o "$worlds/wine-times" wine "$windows_tree" --depth 0 "Z:$main" \
     >/dev/null
+  echo "$(($(server_ticks) - before))" | awk -v hz="$(getconf CLK_TCK)" '{ print $1 / hz }' \
+    >>"$worlds/server-times"
 done
 summary() {  # "BEST MEDIAN" of the times in a file
   sort -n "$1" | awk '{ t[NR] = $1 } END { print t[1], (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
@@ -52,6 +66,10 @@ printf '%-34s %7s %7s\n' "($runs runs each, in turn)" best median
 printf '%-34s %6.2fs %6.2fs\n' "Linux quillary-tree --depth 0" "$linux" "$linux_median"
 printf '%-34s %6.2fs %6.2fs\n' "Wine: quillary-tree.exe --version" "$start" "$start_median"
 printf '%-34s %6.2fs %6.2fs\n' "Wine: quillary-tree.exe --depth 0" "$windows" "$windows_median"
+if [[ -n "$server_pid" ]]; then
+  read -r server server_median <<<"$(summary "$worlds/server-times")"
+  printf '%-34s %6.2fs %6.2fs\n' "  the Wine server's CPU in it" "$server" "$server_median"
+fi
 printf '%-34s %6.1fx %6.1fx  (%d creatures)\n' "Wine against Linux" \
   "$(awk -v a="$windows" -v b="$linux" 'BEGIN { print a / b }')" \
   "$(awk -v a="$windows_median" -v b="$linux_median" 'BEGIN { print a / b }')" "$lines"
