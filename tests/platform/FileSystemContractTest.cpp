@@ -207,6 +207,7 @@ TEST_P(FileSystemContract, OpeningManyFilesAcrossFoldersGivesWhatOpeningEachGive
            "one/missing.exp",   // not in its folder
            "two",               // a folder
            "one/a.exp:stream",  // a stream where the platform has them
+           "top.exp/a.exp",     // below a file
        })
     paths.push_back(place->Path(other));
 

@@ -247,6 +247,20 @@ bool IsPlainName(std::wstring_view name) {
          name.size() * sizeof(wchar_t) <= 0xFFFE;
 }
 
+// A folder's handle to open names in, or none where the path names no folder. Opened for
+// nothing but that, shared with everyone; a file opened so would stand in the way of its own open
+// for reading, which shares it with nobody.
+HANDLE OpenedFolder(const std::wstring& folder) {
+  Handle handle(::CreateFileW(folder.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return INVALID_HANDLE_VALUE;
+  return handle.Detach();
+}
+
 }  // namespace
 
 FileResult<std::unique_ptr<FileReader>> WindowsFileSystem::OpenRegularFile(
@@ -283,12 +297,7 @@ void WindowsFileSystem::OpenRegularFiles(std::span<const std::string> paths,
     std::wstring folder = wide->substr(0, separator);
     if (folder.ends_with(L':')) folder += L'\\';  // a drive's root: "\\?\C:\"
     auto found = folders.find(folder);
-    if (found == folders.end()) {
-      HANDLE opened = ::CreateFileW(folder.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-      found = folders.try_emplace(std::move(folder), opened).first;
-    }
+    if (found == folders.end()) found = folders.try_emplace(folder, OpenedFolder(folder)).first;
     if (!found->second.valid()) continue;
     folderOf[i] = found->second.get();
     names[i] = wide->substr(separator + 1);
