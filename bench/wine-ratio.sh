@@ -25,16 +25,6 @@ export WINEPREFIX="$worlds/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
 [[ -f "$WINEPREFIX/system.reg" ]] || wineboot -i >/dev/null 2>&1
 wineserver -p60 || true  # kept between the runs, gone a minute after the last
 trap 'wineserver -k 2>/dev/null || true' EXIT
-# The server works in a folder named after the prefix's device and inode (in a temporary folder
-# of its own); its CPU time per run is what the Windows build asked of it.
-server_dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
-server_pid=""
-for pid in $(pgrep wineserver || true); do
-  if [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$server_dir" ]]; then server_pid=$pid; fi
-done
-server_ticks() {  # the server's user and system time so far, in clock ticks
-  [[ -n "$server_pid" ]] && awk '{ print $14 + $15 }' "/proc/$server_pid/stat" 2>/dev/null || echo 0
-}
 
 # The runs alternate, Linux, Wine's start, Wine, so that a change in the machine's speed
 # touches all alike.
@@ -43,6 +33,16 @@ lines=$("$linux_tree" --depth 0 "$main" | wc -l)
 windows_lines=$(wine "$windows_tree" --depth 0 "Z:$main" | wc -l)
 [[ "$lines" == "$windows_lines" ]] ||
   { echo "the builds list different worlds: $lines and $windows_lines lines" >&2; exit 1; }
+# The server works in a folder named after the prefix's device and inode (in a temporary folder
+# of its own), once it has started; its CPU time per run is what the Windows build asked of it.
+server_dir=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+server_pid=""
+for pid in $(pgrep wineserver || true); do
+  if [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$server_dir" ]]; then server_pid=$pid; fi
+done
+server_ticks() {  # the server's user and system time so far, in clock ticks
+  [[ -n "$server_pid" ]] && awk '{ print $14 + $15 }' "/proc/$server_pid/stat" 2>/dev/null || echo 0
+}
 : >"$worlds/linux-times"
 : >"$worlds/wine-times"
 : >"$worlds/start-times"
