@@ -10,7 +10,8 @@
 # reused. A build that stops half-way leaves no ".complete" mark and is redone. One build at a
 # time: a second run waits on a lock and then finds the first one's Qt. Cached Qts that no run
 # has used for prune_days (30) days are removed, so that branches with different keys do not take
-# turns rebuilding. Takes about 6-8 minutes on 15 cores and 30-35 on 2; the prefix is about 105 MB.
+# turns rebuilding. Takes about 5 minutes on 15 cores and 24 on 2, its source fetched included; the
+# prefix is about 105 MB.
 set -euo pipefail
 source "$(dirname "$0")/cross-cache.sh"
 
