@@ -281,9 +281,9 @@ void WindowsFileSystem::OpenRegularFiles(std::span<const std::string> paths,
   if (paths.size() < 2) return FileSystem::OpenRegularFiles(paths, use, stop);
   // Each file is opened by its name in its folder, whose handle is opened once for the batch.
   // Wine's server looks up every component of the path of each file it opens, one system call
-  // each; by its folder's handle that is the folder's own path, not the drive's and the prefix's
-  // besides, which took a third of a load's time in the server. A file whose folder cannot be
-  // opened, or whose name is not plain, is opened by its whole path, which says why it fails.
+  // each: a third of its time in a load. By its folder's handle that is the folder's own path
+  // alone, not the drive's and the prefix's besides. A file whose folder cannot be opened, or
+  // whose name is not plain, is opened by its whole path, which says why it fails.
   std::map<std::wstring, Handle, std::less<>> folders;
   std::vector<HANDLE> folderOf(paths.size(), nullptr);
   std::vector<std::wstring> names(paths.size());
